@@ -1,0 +1,125 @@
+#include "driver/console.h"
+
+#include <cstdarg>
+#include <cstdlib>
+
+#include "driver/messages.h"
+
+namespace tonwerk {
+
+consolestate console;
+
+namespace {
+
+void vline(std::FILE* stream, const char* format, std::va_list args) {
+    std::vfprintf(stream, format, args);
+    std::fputc('\n', stream);
+}
+
+[[noreturn]] void endprocess() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+#ifdef TONWERK_FUZZING
+    throw fatalexit{1};
+#else
+    std::exit(1);
+#endif
+}
+
+// Closes and removes the output file of the run, if one is open.
+void discardoutput() {
+    if (console.output == nullptr)
+        return;
+    std::fclose(console.output);
+    console.output = nullptr;
+    std::remove(console.outputname.c_str());
+}
+
+}  // namespace
+
+void tracemsg(const char* format, ...) {
+    if (!console.verbose)
+        return;
+    std::va_list args;
+    va_start(args, format);
+    vline(stdout, format, args);
+    va_end(args);
+}
+
+void infomsg(const char* format, ...) {
+    std::va_list args;
+    if (console.verbose) {
+        va_start(args, format);
+        vline(stdout, format, args);
+        va_end(args);
+    }
+    va_start(args, format);
+    vline(stderr, format, args);
+    va_end(args);
+}
+
+void fatalmsg(const char* format, ...) {
+    std::va_list args;
+    if (console.verbose) {
+        va_start(args, format);
+        vline(stdout, format, args);
+        va_end(args);
+    }
+    va_start(args, format);
+    vline(stderr, format, args);
+    va_end(args);
+    discardoutput();
+    shutdown();
+    endprocess();
+}
+
+void usagemsg(const char* format, ...) {
+    if (format != nullptr) {
+        std::va_list args;
+        va_start(args, format);
+        std::vfprintf(stderr, format, args);
+        va_end(args);
+        std::fputs("\n\n", stderr);
+    }
+    std::fputs(msg::usage, stderr);
+    shutdown();
+    endprocess();
+}
+
+void shutdown() {
+    if (console.release != nullptr)
+        console.release();
+}
+
+void outwrite(std::FILE* stream, const void* data, std::size_t size) {
+    if (size != 0 && std::fwrite(data, 1, size, stream) != size)
+        fatalmsg(msg::cantwrite, console.outputname.c_str());
+}
+
+void outprintf(std::FILE* stream, const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    const int written = std::vfprintf(stream, format, args);
+    va_end(args);
+    if (written < 0)
+        fatalmsg(msg::cantwrite, console.outputname.c_str());
+}
+
+void outseek(std::FILE* stream, long offset) {
+    if (std::fseek(stream, offset, SEEK_SET) != 0)
+        fatalmsg(msg::cantwrite, console.outputname.c_str());
+}
+
+void outclose() {
+    if (console.output == nullptr)
+        return;
+    std::FILE* stream = console.output;
+    console.output = nullptr;
+    const bool flushed = std::fflush(stream) == 0 && !std::ferror(stream);
+    if (std::fclose(stream) != 0 || !flushed) {
+        std::remove(console.outputname.c_str());
+        fatalmsg(msg::cantwrite, console.outputname.c_str());
+    }
+}
+
+}  // namespace tonwerk

@@ -1,0 +1,113 @@
+// Every text that the program prints on the console, in one place.
+#pragma once
+
+namespace tonwerk::msg {
+
+inline constexpr char usage[] =
+    "Usage:\n"
+    "\n"
+    "tonwerk [-m] [-t n] midifile [tag] title\n"
+    "            converts a midi file to an upload file for the Orlix\n"
+    "            ring tone directory.\n"
+    "            '-m' specifies that the file should be played with the\n"
+    "            multiinstrumental synthesizer (if available).\n"
+    "            '-t n' limits the number of tones written to the upload\n"
+    "            file (default limit 2000).\n"
+    "            'tag' is a letter from A..Z used to address the tune in\n"
+    "            directory. if 'tag' is not specified a tag is assigned\n"
+    "            automatically at upload time.\n"
+    "            'title' is printed in the directory listing.\n"
+    "            the output file gets the same name as the input file\n"
+    "            with the \".mid\" suffix replaced by \".notes\".\n"
+    "\n"
+    "tonwerk -r rtttlfile [tag]\n"
+    "            converts a ringing tones text transfer language file\n"
+    "            to an upload file.\n"
+    "\n"
+    "tonwerk [-m] -w midifile\n"
+    "            converts a midi file to a wave file (.wav).\n"
+    "            if '-m' is specified the file is converted using the\n"
+    "            multiinstrumental synthesizer, otherwise the normal\n"
+    "            ring tone generator is used.\n"
+    "\n"
+    "tonwerk -r -w rtttlfile\n"
+    "            converts a ringing tones text transfer language file\n"
+    "            to a wave file using the normal ring tone generator.\n"
+    "\n"
+    "tonwerk -s midifile\n"
+    "            converts a midi file to an include file (.out).\n"
+    "\n"
+    "    verbose output is requested with \"-v\".\n";
+
+// Command line.
+inline constexpr char badflag[] = "Error - bad flag";
+inline constexpr char ambiguoussw[] = "Error - ambigous flags (-s and -w)";
+inline constexpr char ambiguousrs[] = "Error - ambigous flags (-n and -s)";
+inline constexpr char ambiguousrm[] = "Error - ambigous flags (-n and -m)";
+inline constexpr char missfilename[] = "Error - miss filename";
+inline constexpr char misstitle[] = "Error - miss title";
+inline constexpr char titlecontrol[] = "Error - control character in title";
+
+// Files and the run.
+inline constexpr char cantopen[] = "Error - can't open '%s'";
+inline constexpr char cantcreate[] = "Error - can't create '%s'";
+inline constexpr char cantwrite[] = "Error - can't write '%s'";
+inline constexpr char sameasinput[] = "Error - output '%s' is the input file";
+inline constexpr char outofmemory[] = "Error - out of memory";
+inline constexpr char toolong[] = "File '%s' too long";
+inline constexpr char readingheader[] = "Error reading header";
+inline constexpr char readingtracks[] = "Error reading tracks";
+inline constexpr char processinglist[] = "Error processing list";
+inline constexpr char rtttlcontrol[] = "Error - control character in RTTTL text";
+inline constexpr char converting[] = "Converting '%s' -> '%s'";
+inline constexpr char stored[] = "Stored %i of %i notes";
+
+// MIDI file buffer and header chunk.
+inline constexpr char getoverindex[] = "midifread::midifread() attempted to over-index FileBuffer";
+inline constexpr char seekoverindex[] = "midifread::midifseek() attempted to over-index FileBuffer";
+inline constexpr char unterminatedvarint[] = "unterminated variable integer";
+inline constexpr char notmthd[] = "First junk must be MThd";
+inline constexpr char type0correct[] = "Type 0 with correct 1 Track";
+inline constexpr char type0illegal[] = "Type 0 with illegal %u Tracks";
+inline constexpr char type1[] = "Type 1 with %u simultaneous Tracks";
+inline constexpr char type2[] = "Type 2 with %u independent Tracks";
+inline constexpr char unknowntype[] = "Unknown Type";
+inline constexpr char smpte[] = "TimeFormat %i (SMPTE) - not supported";
+inline constexpr char timeformat[] = "TimeFormat %i ticks/quarter note";
+inline constexpr char timeformatzero[] = "TimeFormat 0 ticks/quarter note - not supported";
+
+// Track chunks.
+inline constexpr char illegalstatus[] = "illegal status %u";
+inline constexpr char trackoverrun[] = "Error - track %u overruns its chunk";
+inline constexpr char skippedchunk[] = "Skipped chunk, name : %s";
+inline constexpr char skippedtrack[] = "Skipped track %u of Type 2 File";
+inline constexpr char sysex[] = "%lu Skipped SysEx Event len %lu";
+inline constexpr char trackname[] = "%lu Track %u Name : %s";
+inline constexpr char textevent[] = "%lu %s : %s";
+inline constexpr char endoftrack[] = "%lu End of track";
+inline constexpr char tempo[] = "%lu Tempo Meta Event, microseconds/quarter note = %lu";
+inline constexpr char illegaltempo[] = "%lu illegal Tempo Meta Event";
+inline constexpr char othermeta[] = "%lu %s : %u (%u bytes)";
+inline constexpr char timesignature[] = "Time Signature Meta Event";
+inline constexpr char keysignature[] = "Key Signature Meta Event";
+inline constexpr char sequencerspecific[] = "Sequencer-specific Meta Event";
+inline constexpr char whatevermeta[] = "Whatever Meta Event";
+inline constexpr const char* textnames[9] = {
+    "(unknown)", "Comment", "Copyright", "Track Name", "Instrument Name",
+    "Lyric", "Marker", "Cue Point", "Text",
+};
+inline constexpr char noteoff[] = "%lu Note %u OFF with velocity %u on channel %u";
+inline constexpr char noteon[] = "%lu Note %u ON with velocity %u on channel %u";
+inline constexpr char keypressure[] = "%lu Change pressure of note %u on channel %u to %u";
+inline constexpr char controlchange[] = "%lu Change mode %u on channel %u to %u";
+inline constexpr char programchange[] = "%lu Select instrument %u on channel %u";
+inline constexpr char channelpressure[] = "%lu Change all pressures playing on channel %u to %u";
+inline constexpr char pitchbend[] = "%lu Change pitch on channel %u by %i";
+inline constexpr char systemmessage[] = "%lu Frightening";
+
+// Tone list conversion.
+inline constexpr char unterminatedtone[] =
+    "Warning:Unterminated tone %u velocity %u on channel %u, next delay value=%u";
+inline constexpr char processingfirst[] = "Error:processingfirst != NULL";
+
+}  // namespace tonwerk::msg

@@ -1,0 +1,83 @@
+// The reader of one Standard MIDI File: the whole file in memory, bounded
+// big-endian readers, the header chunk, the track chunks and the timeline.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "midi/eventnode.h"
+
+namespace tonwerk {
+
+// The event being decoded by the track parser.
+struct trackevent {
+    std::uint16_t track = 0;      // 1-based track chunk number
+    std::uint16_t status = 0;     // status byte 0x80..0xFF
+    std::uint32_t delta = 0;      // delta ticks; for stored note events the accumulated delta
+    std::uint8_t data[2] = {0, 0};
+};
+
+class midifread {
+public:
+    // Largest file the driver accepts is one byte below this capacity.
+    static constexpr std::uint32_t filecapacity = 65500;
+
+    // A reader writing its tone lines to output, with a FileBuffer of capacity
+    // bytes; an allocation failure is the fatal "out of memory".
+    midifread(std::FILE* output, std::uint32_t capacity);
+    // Frees the FileBuffer and every timeline node still held.
+    ~midifread();
+    midifread(const midifread&) = delete;
+    midifread& operator=(const midifread&) = delete;
+
+    // One read of the input into the buffer; false when the buffer was filled.
+    bool midifload(std::FILE* input);
+    // Copies size × count bytes from the read position; over-index is fatal.
+    bool midifget(void* destination, std::uint8_t size, std::uint16_t count);
+    // Two bytes, first high.
+    std::uint16_t midifword();
+    // Four bytes, first highest.
+    std::uint32_t midifdword();
+    // A variable-length quantity; bytecount receives the bytes consumed (1..5).
+    std::uint32_t midifvarint(std::uint8_t& bytecount);
+    // Skips count bytes; over-index is fatal.
+    void midifseek(std::uint32_t count);
+    // Checks and reports the header chunk, starts the timeline with the time base.
+    bool midifheader();
+    // Parses every track chunk into the timeline.
+    bool midiftracks();
+
+    // Inserts a time-base node at distance 0.
+    void midifaddtimebase(std::uint16_t ticksperquarter);
+    // Inserts a tempo node time ticks after the cursor's node.
+    void midifaddtempo(std::uint32_t time, std::uint32_t microsperquarter);
+    // Inserts the note event (note-off as velocity 0) delta ticks after the cursor.
+    void midifaddnote(const trackevent& event);
+    // Inserts a node whose distance is relative to the cursor's node; the cursor moves to it.
+    void midifinsert(eventnode* node);
+    // Puts the cursor back on the first node, for the next track.
+    void midifresetcursor();
+
+    // The first timeline node, or null when the timeline is empty.
+    const eventnode* timelinefirst() const { return first_; }
+    // Unlinks the first timeline node and hands it to the caller; null when empty.
+    eventnode* midiftake();
+
+    std::FILE* output() const { return output_; }
+    std::uint16_t format() const { return format_; }
+    std::uint16_t trackcount() const { return trackcount_; }
+
+private:
+    std::FILE* output_;
+    std::uint16_t format_ = 0;
+    std::uint16_t trackcount_ = 0;
+    eventnode* first_ = nullptr;
+    eventnode* cursor_ = nullptr;
+    std::uint8_t program_[16];
+    std::uint8_t* buffer_ = nullptr;
+    std::uint32_t capacity_;
+    std::uint32_t position_ = 0;
+    std::uint32_t dataend_ = 0;
+};
+
+}  // namespace tonwerk
