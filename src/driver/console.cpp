@@ -86,6 +86,10 @@ void usagemsg(const char* format, ...) {
     endprocess();
 }
 
+void progressmsg(const char* text) {
+    std::fputs(text, stderr);
+}
+
 void shutdown() {
     if (console.release != nullptr)
         console.release();

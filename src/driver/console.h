@@ -37,6 +37,9 @@ void infomsg(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // on standard error, everything released, exit status 1.
 [[noreturn]] void usagemsg(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Progress of a wave file on standard error, unformatted and without a line end.
+void progressmsg(const char* text);
+
 // Releases every object of the run through the driver's release routine; a
 // second call does nothing more than the first.
 void shutdown();

@@ -61,6 +61,8 @@ inline constexpr char processinglist[] = "Error processing list";
 inline constexpr char rtttlcontrol[] = "Error - control character in RTTTL text";
 inline constexpr char converting[] = "Converting '%s' -> '%s'";
 inline constexpr char stored[] = "Stored %i of %i notes";
+inline constexpr char blockwritten[] = ".";
+inline constexpr char wavewritten[] = "\n";
 
 // MIDI file buffer and header chunk.
 inline constexpr char getoverindex[] = "midifread::midifread() attempted to over-index FileBuffer";

@@ -1,0 +1,160 @@
+// The command line as a user types it: forms, option rules, naming, errors.
+#include <gtest/gtest.h>
+
+#include "driver/messages.h"
+#include "support/hexbytes.h"
+#include "support/runprogram.h"
+
+namespace tonwerk::testing {
+namespace {
+
+// One quarter-note middle C on channel 0 at 96 ticks per quarter note.
+bytes onenote() {
+    return concat({mthd(0, 1, 96), mtrk("00 90 3C 64  60 80 3C 40  00 FF 2F 00")});
+}
+
+std::string usageafter(const char* message) {
+    return std::string(message) + "\n\n" + msg::usage;
+}
+
+TEST(commandline, barerunprintsusagealone) {
+    tempdir dir;
+    const runresult run = runtonwerk(dir.path(), {});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, msg::usage);
+    EXPECT_EQ(run.err.rfind("Usage:\n\ntonwerk [-m] [-t n] midifile [tag] title\n", 0), 0u);
+}
+
+struct usagecase {
+    std::vector<std::string> args;
+    const char* message;
+};
+
+TEST(commandline, usageerrorsinorderleavenofile) {
+    const usagecase cases[] = {
+        {{"-t"}, msg::badflag},
+        {{"-mv", "song.mid", "T"}, msg::badflag},
+        {{"-t5", "song.mid", "T"}, msg::badflag},
+        {{"-", "song.mid", "T"}, msg::badflag},
+        {{"-x", "song.mid", "T"}, msg::badflag},
+        {{"-1", "song.mid", "T"}, msg::badflag},
+        {{"-v", "-t"}, msg::badflag},
+        {{"-s", "-w", "-r", "-m", "song.mid"}, msg::ambiguoussw},
+        {{"-r", "-s", "-m", "song.mid"}, msg::ambiguousrs},
+        {{"-R", "-M", "song.mid"}, msg::ambiguousrm},
+        {{"-v", "-t", "9"}, msg::missfilename},
+        {{"song.mid", "A"}, msg::misstitle},
+        {{"song.mid"}, msg::misstitle},
+        {{"song.mid", "A", "Two\nlines"}, msg::titlecontrol},
+        {{"song.mid", "Tab\there"}, msg::titlecontrol},
+        {{"song.mid", "del\x7f"}, msg::titlecontrol},
+    };
+    for (const usagecase& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        tempdir dir;
+        writefile(dir / "song.mid", onenote());
+        const runresult run = runtonwerk(dir.path(), c.args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, usageafter(c.message));
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"song.mid"});
+    }
+}
+
+struct namingcase {
+    std::vector<std::string> args;
+    const char* input;
+    const char* output;
+};
+
+TEST(commandline, outputnamesfollowthelastpathcomponent) {
+    const namingcase cases[] = {
+        {{"song", "T"}, "song.mid", "song.notes"},
+        {{"song.x.mid", "A", "Title"}, "song.x.mid", "song.x.notes"},
+        {{"old.dir/song", "A", "T"}, "old.dir/song.mid", "old.dir/song.notes"},
+        {{"old.dir/song.mid", "T"}, "old.dir/song.mid", "old.dir/song.notes"},
+        {{"-s", "old.dir/song"}, "old.dir/song.mid", "old.dir/song.out"},
+        {{"-S", "-M", "song.mid"}, "song.mid", "song.out"},
+        {{"-w", "song.mid"}, "song.mid", "song.wav"},
+    };
+    for (const namingcase& c : cases) {
+        SCOPED_TRACE(c.output);
+        tempdir dir;
+        std::filesystem::create_directory(dir / "old.dir");
+        writefile(dir / c.input, onenote());
+        const runresult run = runtonwerk(dir.path(), c.args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(std::filesystem::exists(dir / c.output));
+        EXPECT_NE(run.err.find(std::string("Converting '") + c.input + "' -> '" + c.output + "'\n"),
+                  std::string::npos);
+    }
+}
+
+TEST(commandline, rtttlinputtoogetsthemidsuffix) {
+    tempdir dir;
+    writefile(dir / "tune.mid", std::string("x:d=4:c"));
+    const runresult run = runtonwerk(dir.path(), {"-r", "tune"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(readfile(dir / "tune.notes"), "mod cmd RING rtttl   x:d=4:c\r\n");
+}
+
+struct tagcase {
+    std::vector<std::string> args;
+    const char* openline;
+};
+
+TEST(commandline, tagandtitle) {
+    const tagcase cases[] = {
+        {{"song.mid", "AB"}, "mod cmd RING open    AB\r\n"},
+        {{"song.mid", "q", "Title"}, "mod cmd RING open  q Title\r\n"},
+        {{"song.mid", "1"}, "mod cmd RING open    1\r\n"},
+        {{"song.mid", "Z", "-dash", "ignored"}, "mod cmd RING open  Z -dash\r\n"},
+        {{"-m", "song.mid", "A", "Morning"}, "mod cmd RING open -m A Morning\r\n"},
+    };
+    for (const tagcase& c : cases) {
+        SCOPED_TRACE(c.openline);
+        tempdir dir;
+        writefile(dir / "song.mid", onenote());
+        const runresult run = runtonwerk(dir.path(), c.args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string notes = readfile(dir / "song.notes");
+        EXPECT_EQ(notes.substr(0, notes.find('\n') + 1), c.openline);
+    }
+}
+
+TEST(commandline, optionsrepeatandtakeeithercase) {
+    tempdir dir;
+    writefile(dir / "song.mid", onenote());
+    const runresult upper = runtonwerk(dir.path(), {"-V", "-W", "song.mid"});
+    const std::string wave = readfile(dir / "song.wav");
+    const runresult lower = runtonwerk(dir.path(), {"-v", "-v", "-w", "song.mid"});
+    EXPECT_EQ(upper.status, 0);
+    EXPECT_EQ(upper.out, lower.out);
+    EXPECT_EQ(upper.err, lower.err);
+    EXPECT_EQ(wave, readfile(dir / "song.wav"));
+}
+
+TEST(commandline, tonelimitnumbers) {
+    struct limitcase {
+        const char* text;
+        const char* stored;
+    };
+    const limitcase cases[] = {
+        {"abc", "Stored 0 of 1 notes\n"},
+        {" +1x", "Stored 1 of 1 notes\n"},
+        {"-1", "Stored 1 of 1 notes\n"},
+        {"99999999999999999999", "Stored 1 of 1 notes\n"},
+    };
+    for (const limitcase& c : cases) {
+        SCOPED_TRACE(c.text);
+        tempdir dir;
+        writefile(dir / "song.mid", onenote());
+        const runresult run = runtonwerk(dir.path(), {"-t", "5", "-t", c.text, "song.mid", "T"});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(run.err.ends_with(c.stored)) << run.err;
+    }
+}
+
+}  // namespace
+}  // namespace tonwerk::testing

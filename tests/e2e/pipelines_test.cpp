@@ -1,0 +1,273 @@
+// Each pipeline end to end: output bytes, console lines, exit status, and no
+// file left behind after an error.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "driver/messages.h"
+#include "support/hexbytes.h"
+#include "support/runprogram.h"
+
+namespace tonwerk::testing {
+namespace {
+
+// Time base 96; track 1 sets 120 beats per minute; track 2 plays keys 60 and
+// 64 for a quarter note, then 67 for a quarter note, at velocity 100.
+bytes chords() {
+    return concat({mthd(1, 2, 96), mtrk("00 FF 51 03 07 A1 20  00 FF 2F 00"),
+                   mtrk("00 90 3C 64  00 90 40 64  60 80 3C 40  00 80 40 40"
+                        "00 90 43 64  60 80 43 40  00 FF 2F 00")});
+}
+
+const char chordsinfo[] =
+    "Converting 'song.mid' -> 'song.%s'\n"
+    "Type 1 with 2 simultaneous Tracks\n"
+    "TimeFormat 96 ticks/quarter note\n"
+    "0 Tempo Meta Event, microseconds/quarter note = 500000\n"
+    "0 End of track\n"
+    "0 End of track\n"
+    "Stored %s of 3 notes\n";
+
+std::string chordsstderr(const char* suffix, const char* stored) {
+    char text[512];
+    std::snprintf(text, sizeof text, chordsinfo, suffix, stored);
+    return text;
+}
+
+const char chordtones[] =
+    "  0  12  2616      0   4000"
+    "  0  12  3296   4000   4000"
+    "  0  12  3920   4000   4000";
+
+TEST(uploadfile, worksasthedevicereadsit) {
+    tempdir dir;
+    writefile(dir / "song.mid", chords());
+    const runresult run = runtonwerk(dir.path(), {"song.mid", "A", "Morning"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, chordsstderr("notes", "3"));
+    EXPECT_EQ(readfile(dir / "song.notes"),
+              "mod cmd RING open  A Morning\r\n"
+              "mod cmd RING tone   0  12  2616     0  4000\r\n"
+              "mod cmd RING tone   0  12  3296  4000  4000\r\n"
+              "mod cmd RING tone   0  12  3920  4000  4000\r\n"
+              "mod cmd RING close\r\n");
+}
+
+TEST(uploadfile, verbosetracesevents) {
+    tempdir dir;
+    writefile(dir / "song.mid", chords());
+    const runresult run = runtonwerk(dir.path(), {"-v", "song.mid", "Morning"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, chordsstderr("notes", "3"));
+    EXPECT_EQ(run.out,
+              "Converting 'song.mid' -> 'song.notes'\n"
+              "Type 1 with 2 simultaneous Tracks\n"
+              "TimeFormat 96 ticks/quarter note\n"
+              "0 Tempo Meta Event, microseconds/quarter note = 500000\n"
+              "0 End of track\n"
+              "0 Note 60 ON with velocity 100 on channel 0\n"
+              "0 Note 64 ON with velocity 100 on channel 0\n"
+              "96 Note 60 OFF with velocity 64 on channel 0\n"
+              "0 Note 64 OFF with velocity 64 on channel 0\n"
+              "0 Note 67 ON with velocity 100 on channel 0\n"
+              "96 Note 67 OFF with velocity 64 on channel 0\n"
+              "0 End of track\n"
+              "Stored 3 of 3 notes\n");
+}
+
+TEST(uploadfile, tonelimitcapsthelinesbutnottheinclude) {
+    tempdir dir;
+    writefile(dir / "song.mid", chords());
+    const runresult upload = runtonwerk(dir.path(), {"-t", "2", "song.mid", "T"});
+    EXPECT_EQ(upload.err, chordsstderr("notes", "2"));
+    const std::string notes = readfile(dir / "song.notes");
+    EXPECT_EQ(std::count(notes.begin(), notes.end(), '\n'), 4);
+
+    const runresult include = runtonwerk(dir.path(), {"-t", "2", "-s", "song.mid"});
+    EXPECT_EQ(include.status, 0);
+    EXPECT_EQ(include.err, chordsstderr("out", "3"));
+    EXPECT_EQ(readfile(dir / "song.out"),
+              "{  0,\t 12,\t 2616,\t    0,\t 4000},\r\n"
+              "{  0,\t 12,\t 3296,\t 4000,\t 4000},\r\n"
+              "{  0,\t 12,\t 3920,\t 4000,\t 4000},\r\n");
+
+    const runresult none = runtonwerk(dir.path(), {"-t", "abc", "song.mid", "T"});
+    EXPECT_EQ(none.err, chordsstderr("notes", "0"));
+    EXPECT_EQ(readfile(dir / "song.notes"), "mod cmd RING open    T\r\nmod cmd RING close\r\n");
+}
+
+TEST(rtttlupload, sendsthetextasoneline) {
+    struct rtttlcase {
+        std::string text;
+        std::vector<std::string> args;
+        std::string line;
+    };
+    const std::string longtext = "long:d=4:" + std::string(2991, 'c');
+    const rtttlcase cases[] = {
+        {"x:d=4,o=6,b=63:c\r\n\r\n", {"-r", "tune.txt", "X", "more"}, "mod cmd RING rtttl X x:d=4,o=6,b=63:c\r\n"},
+        {"x::8a\n\r\n", {"-r", "tune.txt"}, "mod cmd RING rtttl   x::8a\r\n"},
+        {"", {"-r", "tune.txt", "b"}, "mod cmd RING rtttl b \r\n"},
+        {longtext, {"-r", "tune.txt"}, "mod cmd RING rtttl   " + longtext.substr(0, 2047) + "\r\n"},
+    };
+    for (const rtttlcase& c : cases) {
+        SCOPED_TRACE(c.line.substr(0, 40));
+        tempdir dir;
+        writefile(dir / "tune.txt", c.text);
+        const runresult run = runtonwerk(dir.path(), c.args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(readfile(dir / "tune.notes"), c.line);
+    }
+}
+
+struct fatalcase {
+    std::vector<std::string> args;
+    std::string input;       // written to the first argument that names a file
+    std::string inputname;
+    std::string err;          // the last lines of standard error
+};
+
+TEST(fatalerrors, reportandleavenooutput) {
+    const std::string twolines = "x:d=4:c,\nmod cmd RING format\r\n";
+    const fatalcase cases[] = {
+        {{"-r", "tune.txt"}, twolines, "tune.txt", std::string(msg::rtttlcontrol) + "\n"},
+        {{"-r", "tune.notes"}, "x:d=4:c", "tune.notes", "Error - output 'tune.notes' is the input file\n"},
+        {{"-s", "x.out"}, "MThd", "x.out", "Error - output 'x.out' is the input file\n"},
+        {{"song.mid", "T"}, "RIFF....", "song.mid", std::string(msg::notmthd) + "\n"},
+        {{"song.mid", "T"}, std::string("MThd\0\0\0\6\0\1", 10), "song.mid", std::string(msg::getoverindex) + "\n"},
+        {{"-w", "song.mid"}, "", "song.mid", std::string(msg::getoverindex) + "\n"},
+        {{"song.mid", "T"}, std::string(65500, 'x'), "song.mid", "File 'song.mid' too long\n"},
+        {{"-s", "song.mid"},
+         asstring(concat({mthd(0, 1, 96), mtrk("00 90 3C 64 00 FF 2F 00")})),
+         "song.mid",
+         "Warning:Unterminated tone 60 velocity 100 on channel 0, next delay value=0\n"
+         "Error:processingfirst != NULL\n"},
+    };
+    for (const fatalcase& c : cases) {
+        SCOPED_TRACE(c.err);
+        tempdir dir;
+        writefile(dir / c.inputname, c.input);
+        const runresult run = runtonwerk(dir.path(), c.args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.ends_with(c.err)) << run.err;
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{c.inputname});
+        EXPECT_EQ(readfile(dir / c.inputname), c.input);
+    }
+}
+
+TEST(fatalerrors, verboseshowsthemessageonbothstreams) {
+    tempdir dir;
+    writefile(dir / "song.mid", std::string("RIFF"));
+    const runresult run = runtonwerk(dir.path(), {"-v", "song.mid", "T"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.out.ends_with("First junk must be MThd\n"));
+    EXPECT_TRUE(run.err.ends_with("First junk must be MThd\n"));
+}
+
+TEST(fatalerrors, filesthatcannotbeopenedorcreated) {
+    tempdir dir;
+    const runresult missing = runtonwerk(dir.path(), {"nodir/song", "T"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "Error - can't open 'nodir/song.mid'\n");
+
+    writefile(dir / "song.mid", chords());
+    std::filesystem::create_directory(dir / "song.notes");
+    const runresult blocked = runtonwerk(dir.path(), {"song.mid", "T"});
+    EXPECT_EQ(blocked.status, 1);
+    EXPECT_EQ(blocked.err, "Error - can't create 'song.notes'\n");
+
+    std::filesystem::create_directory(dir / "folder.mid");
+    const runresult folder = runtonwerk(dir.path(), {"-s", "folder.mid"});
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_EQ(folder.err, "Error - can't open 'folder.mid'\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "folder.out"));
+}
+
+TEST(fatalerrors, writefailuresineverypipeline) {
+    struct writecase {
+        std::vector<std::string> args;
+        const char* output;
+        long limit;
+    };
+    const writecase cases[] = {
+        {{"song.mid", "T"}, "song.notes", 10},
+        {{"-s", "song.mid"}, "song.out", 10},
+        {{"-w", "song.mid"}, "song.wav", 5000},
+        {{"-m", "-w", "song.mid"}, "song.wav", 100},
+        {{"-r", "tune.txt"}, "tune.notes", 10},
+        {{"-r", "-w", "tune.txt"}, "tune.wav", 20000},
+    };
+    for (const writecase& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        tempdir dir;
+        writefile(dir / "song.mid", chords());
+        writefile(dir / "tune.txt", std::string("x:d=4,o=6,b=63:c,d,e,f,g,a,b"));
+        const runresult run = runtonwerk(dir.path(), c.args, c.limit);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.err.ends_with(std::string("Error - can't write '") + c.output + "'\n")) << run.err;
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"song.mid", "tune.txt"}));
+    }
+}
+
+std::uint32_t le32(const std::string& data, std::size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value * 256 + static_cast<unsigned char>(data[at + static_cast<std::size_t>(i)]);
+    return value;
+}
+
+std::uint32_t le16(const std::string& data, std::size_t at) {
+    return static_cast<unsigned char>(data[at]) + 256u * static_cast<unsigned char>(data[at + 1]);
+}
+
+void expectalawheader(const std::string& wave, std::uint32_t datasize) {
+    ASSERT_EQ(wave.size(), 44 + datasize);
+    EXPECT_EQ(wave.substr(0, 4), "RIFF");
+    EXPECT_EQ(le32(wave, 4), datasize + 36);
+    EXPECT_EQ(wave.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(le32(wave, 16), 16u);
+    EXPECT_EQ(le16(wave, 20), 6u);
+    EXPECT_EQ(le16(wave, 22), 1u);
+    EXPECT_EQ(le32(wave, 24), 8000u);
+    EXPECT_EQ(le32(wave, 28), 8000u);
+    EXPECT_EQ(le16(wave, 32), 1u);
+    EXPECT_EQ(le16(wave, 34), 8u);
+    EXPECT_EQ(wave.substr(36, 4), "data");
+    EXPECT_EQ(le32(wave, 40), datasize);
+}
+
+TEST(wavefile, ringtonegeneratorpreviewsareoffixedlength) {
+    tempdir dir;
+    writefile(dir / "song.mid", chords());
+    writefile(dir / "tune.txt", std::string("x:d=4,o=6,b=63:c\r\n"));
+    const runresult midi = runtonwerk(dir.path(), {"-w", "song.mid", "ignored"});
+    EXPECT_EQ(midi.status, 0);
+    EXPECT_EQ(midi.out, "");
+    EXPECT_EQ(midi.err, chordsstderr("wav", "3").substr(0, chordsstderr("wav", "3").rfind("Stored")) +
+                            std::string(200, '.') + "\n");
+    expectalawheader(readfile(dir / "song.wav"), 192000);
+
+    const runresult rtttl = runtonwerk(dir.path(), {"-r", "-w", "tune.txt"});
+    EXPECT_EQ(rtttl.status, 0);
+    EXPECT_EQ(rtttl.err, std::string(100, '.') + "\n");
+    expectalawheader(readfile(dir / "tune.wav"), 96000);
+}
+
+TEST(wavefile, synthesizerpreviewendswiththetune) {
+    tempdir dir;
+    writefile(dir / "song.mid", chords());
+    const runresult first = runtonwerk(dir.path(), {"-m", "-w", "song.mid"});
+    EXPECT_EQ(first.status, 0);
+    const std::string wave = readfile(dir / "song.wav");
+    // The tune lasts 8000 samples: the block that holds sample 8000 is the last.
+    expectalawheader(wave, 9 * 960);
+    EXPECT_TRUE(first.err.ends_with(std::string(9, '.') + "\n")) << first.err;
+    const runresult second = runtonwerk(dir.path(), {"-m", "-w", "song.mid"});
+    EXPECT_EQ(readfile(dir / "song.wav"), wave);
+}
+
+}  // namespace
+}  // namespace tonwerk::testing
