@@ -2,6 +2,7 @@
 // variable-length readers, and the header chunk.
 #include "midi/midifread.h"
 
+#include <cstring>
 #include <new>
 
 #include "driver/console.h"
@@ -13,6 +14,10 @@ namespace {
 
 // Program byte of a channel that has had no program change yet.
 constexpr std::uint8_t noprogram = 255;
+// A variable-length quantity carries at most 28 bits in four bytes.
+constexpr std::uint8_t varintbytes = 4;
+// Size of the header chunk's fixed fields: format, track count, division.
+constexpr std::uint32_t headerfields = 6;
 
 }  // namespace
 
@@ -29,6 +34,100 @@ midifread::~midifread() {
     while (eventnode* node = midiftake())
         delete node;
     delete[] buffer_;
+}
+
+bool midifread::midifload(std::FILE* input) {
+    position_ += static_cast<std::uint32_t>(
+        std::fread(buffer_ + position_, 1, capacity_ - position_, input));
+    return position_ < capacity_;
+}
+
+void midifread::midifclaim(std::uint32_t count, const char* overindex) {
+    if (chunktrack_ != 0) {
+        if (count > chunkleft_)
+            fatalmsg(msg::trackoverrun, unsigned{chunktrack_});
+        chunkleft_ -= count;
+    }
+    if (std::uint64_t{position_} + count > dataend_)
+        fatalmsg("%s", overindex);
+}
+
+bool midifread::midifget(void* destination, std::uint8_t size, std::uint16_t count) {
+    const std::uint32_t total = std::uint32_t{size} * count;
+    midifclaim(total, msg::getoverindex);
+    std::memcpy(destination, buffer_ + position_, total);
+    position_ += total;
+    return true;
+}
+
+std::uint16_t midifread::midifword() {
+    std::uint8_t bytes[2];
+    midifget(bytes, 1, 2);
+    return static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
+}
+
+std::uint32_t midifread::midifdword() {
+    std::uint8_t bytes[4];
+    midifget(bytes, 1, 4);
+    return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
+           std::uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+std::uint32_t midifread::midifvarint(std::uint8_t& bytecount) {
+    std::uint32_t value = 0;
+    bytecount = 0;
+    std::uint8_t byte = 0;
+    do {
+        midifget(&byte, 1, 1);
+        if (++bytecount > varintbytes) {
+            tracemsg(msg::unterminatedvarint);
+            return value;
+        }
+        value = value << 7 | (byte & 0x7Fu);
+    } while (byte & 0x80u);
+    return value;
+}
+
+void midifread::midifseek(std::uint32_t count) {
+    midifclaim(count, msg::seekoverindex);
+    position_ += count;
+}
+
+bool midifread::midifheader() {
+    dataend_ = position_;
+    position_ = 0;
+    char name[4];
+    midifget(name, 1, 4);
+    if (std::memcmp(name, "MThd", 4) != 0)
+        fatalmsg(msg::notmthd);
+    const std::uint32_t length = midifdword();
+    format_ = midifword();
+    trackcount_ = midifword();
+    const auto division = static_cast<std::int16_t>(midifword());
+    switch (format_) {
+    case 0:
+        if (trackcount_ != 1)
+            fatalmsg(msg::type0illegal, unsigned{trackcount_});
+        infomsg(msg::type0correct);
+        break;
+    case 1:
+        infomsg(msg::type1, unsigned{trackcount_});
+        break;
+    case 2:
+        infomsg(msg::type2, unsigned{trackcount_});
+        break;
+    default:
+        fatalmsg(msg::unknowntype);
+    }
+    if (division < 0)
+        fatalmsg(msg::smpte, int{division});
+    if (division == 0)
+        fatalmsg(msg::timeformatzero);
+    infomsg(msg::timeformat, int{division});
+    midifaddtimebase(static_cast<std::uint16_t>(division));
+    // A length below the fixed fields wraps to a skip past the data: over-index.
+    midifseek(length - headerfields);
+    return true;
 }
 
 }  // namespace tonwerk

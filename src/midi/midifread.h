@@ -68,6 +68,18 @@ public:
     std::uint16_t trackcount() const { return trackcount_; }
 
 private:
+    // Checks that count more bytes can be consumed: within the track chunk
+    // being parsed, if any, then within the loaded data (else overindex).
+    void midifclaim(std::uint32_t count, const char* overindex);
+    // Parses the events of one track chunk of length bytes into the timeline.
+    void midiftrack(std::uint16_t track, std::uint32_t length);
+    // Reads and reports the meta event after its status byte; true when it was
+    // a tempo stored accumulated + its delta ticks after the cursor.
+    bool midifmeta(const trackevent& event, std::uint32_t accumulated);
+    // Reports the channel message; true when it was a note event, stored
+    // accumulated + its delta ticks after the cursor.
+    bool midifchannel(const trackevent& event, std::uint32_t accumulated);
+
     std::FILE* output_;
     std::uint16_t format_ = 0;
     std::uint16_t trackcount_ = 0;
@@ -78,6 +90,8 @@ private:
     std::uint32_t capacity_;
     std::uint32_t position_ = 0;
     std::uint32_t dataend_ = 0;
+    std::uint16_t chunktrack_ = 0;   // 1-based track whose chunk is being parsed; 0 outside
+    std::uint32_t chunkleft_ = 0;    // bytes of that chunk not yet consumed
 };
 
 }  // namespace tonwerk

@@ -1,0 +1,205 @@
+// The track chunks: every event decoded and reported, tempo and note events
+// stored in the timeline, program changes remembered per channel.
+#include <algorithm>
+#include <cstring>
+
+#include "driver/console.h"
+#include "driver/messages.h"
+#include "midi/midifread.h"
+
+namespace tonwerk {
+
+namespace {
+
+// Longest text of a meta event shown on the console.
+constexpr std::uint32_t textlimit = 49;
+// Length of the only valid tempo meta event: a 24-bit big-endian value.
+constexpr std::uint32_t tempolength = 3;
+// Index of the generic "Text" name, used for every text meta type above it.
+constexpr std::uint8_t lasttextname = 8;
+
+constexpr std::uint8_t sysexstart = 0xF0;
+constexpr std::uint8_t sysexcontinue = 0xF7;
+constexpr std::uint8_t metaevent = 0xFF;
+constexpr std::uint8_t metatrackname = 0x03;
+constexpr std::uint8_t metalasttext = 0x0F;
+constexpr std::uint8_t metaendoftrack = 0x2F;
+constexpr std::uint8_t metatempo = 0x51;
+
+// Data bytes that follow a status byte of 0x80 or above.
+std::uint8_t midifdatalen(std::uint8_t status) {
+    if (status < 0xC0 || (status >= 0xE0 && status < 0xF0) || status == 0xF2)
+        return 2;
+    if (status < 0xE0 || status == 0xF3)
+        return 1;
+    return 0;
+}
+
+// Copies file text for the console: up to the first zero byte, with control
+// bytes shown as '?' so the file cannot drive the terminal; text gets a zero end.
+void printable(const std::uint8_t* bytes, std::uint32_t count, char* text) {
+    std::uint32_t index = 0;
+    for (; index < count && bytes[index] != 0; ++index) {
+        const std::uint8_t byte = bytes[index];
+        text[index] = byte < 0x20 || byte == 0x7F ? '?' : static_cast<char>(byte);
+    }
+    text[index] = '\0';
+}
+
+// Reads the first min(length, limit) bytes of a meta event and skips the rest;
+// returns how many were kept.
+std::uint32_t keepbytes(midifread& reader, std::uint8_t* bytes, std::uint32_t length,
+                        std::uint32_t limit) {
+    const std::uint32_t kept = std::min(length, limit);
+    reader.midifget(bytes, 1, static_cast<std::uint16_t>(kept));
+    reader.midifseek(length - kept);
+    return kept;
+}
+
+const char* othermetaname(std::uint8_t type) {
+    switch (type) {
+    case 0x58: return msg::timesignature;
+    case 0x59: return msg::keysignature;
+    case 0x7F: return msg::sequencerspecific;
+    default: return msg::whatevermeta;
+    }
+}
+
+}  // namespace
+
+bool midifread::midiftracks() {
+    std::uint16_t seen = 0;
+    while (seen < trackcount_) {
+        std::uint8_t name[4];
+        midifget(name, 1, 4);
+        const std::uint32_t length = midifdword();
+        if (std::memcmp(name, "MTrk", 4) != 0) {
+            char text[sizeof name + 1];
+            printable(name, sizeof name, text);
+            infomsg(msg::skippedchunk, text);
+            midifseek(length);
+            continue;
+        }
+        ++seen;
+        if (format_ == 2 && seen > 1) {
+            infomsg(msg::skippedtrack, unsigned{seen});
+            midifseek(length);
+            continue;
+        }
+        midiftrack(seen, length);
+    }
+    return true;
+}
+
+void midifread::midiftrack(std::uint16_t track, std::uint32_t length) {
+    midifresetcursor();
+    chunktrack_ = track;
+    chunkleft_ = length;
+    std::uint8_t runningstatus = 0;   // last channel status of this track; 0 for none
+    std::uint32_t accumulated = 0;    // ticks since this track's last stored event
+    while (chunkleft_ != 0) {
+        trackevent event;
+        event.track = track;
+        std::uint8_t bytecount = 0;
+        event.delta = midifvarint(bytecount);
+        std::uint8_t byte = 0;
+        midifget(&byte, 1, 1);
+        std::uint8_t status = byte;
+        std::uint8_t filled = 0;
+        if (byte < 0x80) {
+            if (runningstatus == 0)
+                fatalmsg(msg::illegalstatus, unsigned{byte});
+            status = runningstatus;
+            event.data[filled++] = byte;
+        }
+        event.status = status;
+        midifget(event.data + filled, 1, static_cast<std::uint16_t>(midifdatalen(status) - filled));
+        bool stored = false;
+        if (status == sysexstart || status == sysexcontinue) {
+            const std::uint32_t skip = midifvarint(bytecount);
+            midifseek(skip);
+            infomsg(msg::sysex, static_cast<unsigned long>(event.delta), static_cast<unsigned long>(skip));
+        } else if (status == metaevent) {
+            stored = midifmeta(event, accumulated);
+        } else if (status >= 0xF0) {
+            tracemsg(msg::systemmessage, static_cast<unsigned long>(event.delta));
+        } else {
+            runningstatus = status;
+            stored = midifchannel(event, accumulated);
+        }
+        accumulated = stored ? 0 : accumulated + event.delta;
+    }
+    chunktrack_ = 0;
+}
+
+bool midifread::midifmeta(const trackevent& event, std::uint32_t accumulated) {
+    const unsigned long delta = event.delta;
+    std::uint8_t type = 0;
+    midifget(&type, 1, 1);
+    std::uint8_t bytecount = 0;
+    const std::uint32_t length = midifvarint(bytecount);
+    if (type <= metalasttext) {
+        std::uint8_t bytes[textlimit];
+        char text[textlimit + 1];
+        printable(bytes, keepbytes(*this, bytes, length, textlimit), text);
+        if (type == metatrackname)
+            infomsg(msg::trackname, delta, unsigned{event.track}, text);
+        else
+            infomsg(msg::textevent, delta, msg::textnames[std::min(type, lasttextname)], text);
+        return false;
+    }
+    if (type == metatempo) {
+        std::uint8_t bytes[tempolength];
+        keepbytes(*this, bytes, length, tempolength);
+        if (length != tempolength) {
+            infomsg(msg::illegaltempo, delta);
+            return false;
+        }
+        const std::uint32_t tempo =
+            std::uint32_t{bytes[0]} << 16 | std::uint32_t{bytes[1]} << 8 | bytes[2];
+        infomsg(msg::tempo, delta, static_cast<unsigned long>(tempo));
+        midifaddtempo(event.delta + accumulated, tempo);
+        return true;
+    }
+    midifseek(length);
+    if (type == metaendoftrack)
+        infomsg(msg::endoftrack, delta);
+    else
+        tracemsg(msg::othermeta, delta, othermetaname(type), unsigned{type}, unsigned{length});
+    return false;
+}
+
+bool midifread::midifchannel(const trackevent& event, std::uint32_t accumulated) {
+    const unsigned long delta = event.delta;
+    const unsigned first = event.data[0];
+    const unsigned second = event.data[1];
+    const unsigned channel = event.status & 0x0Fu;
+    switch (event.status >> 4) {
+    case 0x8:
+    case 0x9: {
+        tracemsg(event.status >> 4 == 0x8 ? msg::noteoff : msg::noteon, delta, first, second, channel);
+        trackevent note = event;
+        note.delta += accumulated;
+        midifaddnote(note);
+        return true;
+    }
+    case 0xA:
+        tracemsg(msg::keypressure, delta, first, channel, second);
+        return false;
+    case 0xB:
+        tracemsg(msg::controlchange, delta, first, channel, second);
+        return false;
+    case 0xC:
+        program_[channel] = event.data[0];
+        tracemsg(msg::programchange, delta, first, channel);
+        return false;
+    case 0xD:
+        tracemsg(msg::channelpressure, delta, channel, first);
+        return false;
+    default:
+        tracemsg(msg::pitchbend, delta, channel, static_cast<int>(second * 128 + (first & 0x7Fu)));
+        return false;
+    }
+}
+
+}  // namespace tonwerk

@@ -1,0 +1,149 @@
+// The FileBuffer, its bounded readers and the header chunk.
+#include <gtest/gtest.h>
+
+#include "driver/messages.h"
+#include "midi/midibytes.h"
+#include "midi/midifread.h"
+
+namespace tonwerk {
+namespace {
+
+using namespace midibytes;
+
+// A reader holding header (format 1, no tracks, 96 ticks) followed by rest,
+// with the header already parsed so that the readers can reach rest.
+struct loadedreader {
+    midifread reader{nullptr, midifread::filecapacity};
+    explicit loadedreader(const bytes& rest) {
+        load(reader, header(1, 0, 96) + rest);
+        consoleof(false, [&] { reader.midifheader(); });
+    }
+};
+
+TEST(midifload, largestfileisonebelowcapacity) {
+    midifread fits(nullptr, midifread::filecapacity);
+    EXPECT_TRUE(load(fits, bytes(midifread::filecapacity - 1)));
+    midifread full(nullptr, midifread::filecapacity);
+    EXPECT_FALSE(load(full, bytes(midifread::filecapacity)));
+    midifread longer(nullptr, midifread::filecapacity);
+    EXPECT_FALSE(load(longer, bytes(midifread::filecapacity + 1)));
+}
+
+TEST(midifreaders, bigendianwords) {
+    loadedreader file(hex("12 34 89 AB CD EF"));
+    EXPECT_EQ(file.reader.midifword(), 0x1234u);
+    EXPECT_EQ(file.reader.midifdword(), 0x89ABCDEFu);
+}
+
+struct varintcase {
+    const char* bytes;
+    std::uint32_t value;
+    std::uint8_t count;
+    const char* trace;
+};
+
+TEST(midifreaders, variablelengthquantities) {
+    const varintcase cases[] = {
+        {"00", 0, 1, ""},
+        {"7F", 127, 1, ""},
+        {"81 00", 128, 2, ""},
+        {"FF FF FF 7F", 0x0FFFFFFF, 4, ""},
+        {"81 80 80 00", 2097152, 4, ""},
+        {"81 80 80 80 05", 2097152, 5, "unterminated variable integer\n"},
+    };
+    for (const varintcase& test : cases) {
+        loadedreader file(hex(test.bytes) + hex("AA"));
+        std::uint8_t count = 0;
+        std::uint32_t value = 0;
+        EXPECT_EQ(consoleof(true, [&] { value = file.reader.midifvarint(count); }), test.trace);
+        EXPECT_EQ(value, test.value) << test.bytes;
+        EXPECT_EQ(count, test.count) << test.bytes;
+        std::uint8_t after = 0;
+        file.reader.midifget(&after, 1, 1);
+        EXPECT_EQ(after, 0xAA) << test.bytes;
+    }
+}
+
+TEST(midifreadersdeath, readpastdataisfatal) {
+    loadedreader file(hex("01 02 03"));
+    std::uint8_t bytes[3];
+    EXPECT_EXIT(file.reader.midifget(bytes, 2, 2), testing::ExitedWithCode(1),
+                literal(msg::getoverindex));
+    EXPECT_EXIT(file.reader.midifdword(), testing::ExitedWithCode(1), literal(msg::getoverindex));
+    EXPECT_TRUE(file.reader.midifget(bytes, 1, 3));
+}
+
+TEST(midifreadersdeath, skippastdataisfatal) {
+    loadedreader file(hex("01 02 03"));
+    file.reader.midifseek(3);
+    EXPECT_EXIT(file.reader.midifseek(1), testing::ExitedWithCode(1), literal(msg::seekoverindex));
+    EXPECT_EXIT(file.reader.midifseek(0xFFFFFFFFu), testing::ExitedWithCode(1),
+                literal(msg::seekoverindex));
+}
+
+struct headercase {
+    bytes file;
+    std::string stderrtext;
+};
+
+TEST(midifheaderdeath, rejectedheaders) {
+    const std::string type1 = "Type 1 with 1 simultaneous Tracks\n";
+    const std::string timeformat = "TimeFormat 96 ticks/quarter note\n";
+    const headercase cases[] = {
+        {hex("4D 54 68 67 00 00 00 06 00 00 00 01 00 60"), "First junk must be MThd\n"},
+        {hex("4D 54 68 64 00 00 00 06 00 01 00 01 00"), std::string(msg::getoverindex) + "\n"},
+        {header(0, 2, 96), "Type 0 with illegal 2 Tracks\n"},
+        {header(0, 0, 96), "Type 0 with illegal 0 Tracks\n"},
+        {header(3, 1, 96), "Unknown Type\n"},
+        {header(1, 1, 0xE728), type1 + "TimeFormat -6360 (SMPTE) - not supported\n"},
+        {header(1, 1, 0), type1 + "TimeFormat 0 ticks/quarter note - not supported\n"},
+        {hex("4D 54 68 64 00 00 00 05 00 01 00 01 00 60 00"),
+         type1 + timeformat + msg::seekoverindex + "\n"},
+        {hex("4D 54 68 64 00 00 00 08 00 01 00 01 00 60 00"),
+         type1 + timeformat + msg::seekoverindex + "\n"},
+    };
+    for (const headercase& test : cases) {
+        EXPECT_EXIT(
+            {
+                midifread reader(nullptr, midifread::filecapacity);
+                load(reader, test.file);
+                reader.midifheader();
+            },
+            testing::ExitedWithCode(1), "^" + literal(test.stderrtext) + "$")
+            << test.stderrtext;
+    }
+}
+
+struct infocase {
+    bytes file;
+    const char* info;
+};
+
+TEST(midifheader, reportsformatandtimebase) {
+    const infocase cases[] = {
+        {header(0, 1, 96), "Type 0 with correct 1 Track\nTimeFormat 96 ticks/quarter note\n"},
+        {header(1, 3, 480), "Type 1 with 3 simultaneous Tracks\nTimeFormat 480 ticks/quarter note\n"},
+        {header(2, 2, 0x7FFF), "Type 2 with 2 independent Tracks\nTimeFormat 32767 ticks/quarter note\n"},
+    };
+    for (const infocase& test : cases) {
+        midifread reader(nullptr, midifread::filecapacity);
+        load(reader, test.file);
+        EXPECT_EQ(consoleof(false, [&] { EXPECT_TRUE(reader.midifheader()); }), test.info);
+        EXPECT_EQ(timelinetext(reader), "+0 base=" + std::to_string(test.file[13] | test.file[12] << 8));
+    }
+}
+
+TEST(midifheader, longerheaderchunkisskipped) {
+    midifread reader(nullptr, midifread::filecapacity);
+    load(reader, chunk("MThd", hex("00 01 00 01 00 60 EE EE")) + track("00 90 3C 40"));
+    consoleof(false, [&] {
+        reader.midifheader();
+        reader.midiftracks();
+    });
+    EXPECT_EQ(reader.format(), 1u);
+    EXPECT_EQ(reader.trackcount(), 1u);
+    EXPECT_EQ(timelinetext(reader), "+0 base=96 +0 0/60/64/255");
+}
+
+}  // namespace
+}  // namespace tonwerk
