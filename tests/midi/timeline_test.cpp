@@ -5,26 +5,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "midi/midibytes.h"
 #include "midi/midifread.h"
 
 namespace tonwerk {
 namespace {
 
-struct nodeview {
-    std::uint32_t distance;
-    std::uint8_t kind;
-    std::uint8_t key;
-    bool operator==(const nodeview&) const = default;
-};
+using midibytes::timelinetext;
 
-std::vector<nodeview> listof(const midifread& reader) {
-    std::vector<nodeview> nodes;
-    for (const eventnode* node = reader.timelinefirst(); node != nullptr; node = node->next)
-        nodes.push_back({node->distance, node->kind, node->key});
-    return nodes;
-}
-
-// One note-on per delta on the given channel, keys counting up from firstkey.
+// One note-on of velocity 100 per delta on the given channel, keys counting up from firstkey.
 void addtrack(midifread& reader, std::uint8_t channel, std::uint8_t firstkey,
               const std::vector<std::uint32_t>& deltas) {
     reader.midifresetcursor();
@@ -39,37 +28,33 @@ void addtrack(midifread& reader, std::uint8_t channel, std::uint8_t firstkey,
     }
 }
 
-TEST(timeline, equaltimesfollowtrackorder) {
-    midifread reader(nullptr, 16);
-    reader.midifaddtimebase(96);
-    addtrack(reader, 0, 60, {0, 96});
-    addtrack(reader, 1, 70, {0, 96});
-    const std::vector<nodeview> expected = {
-        {0, kindtimebase, 0}, {0, 0, 60}, {0, 1, 70}, {96, 0, 61}, {0, 1, 71}};
-    EXPECT_EQ(listof(reader), expected);
+struct mergecase {
+    std::vector<std::uint32_t> first;    // deltas of the track on channel 0, keys from 60
+    std::vector<std::uint32_t> second;   // deltas of the track on channel 1, keys from 70
+    const char* timeline;
+};
+
+TEST(timeline, tracksmergeintimeorder) {
+    const mergecase cases[] = {
+        // Equal times: the earlier track first.
+        {{0, 96}, {0, 96}, "+0 base=96 +0 0/60/100/255 +0 1/70/100/255 +96 0/61/100/255 +0 1/71/100/255"},
+        // Interleaving keeps every earlier node at its absolute time.
+        {{0, 100, 100}, {50, 100},
+         "+0 base=96 +0 0/60/100/255 +50 1/70/100/255 +50 0/61/100/255 +50 1/71/100/255 +50 0/62/100/255"},
+        // Gaps of 65,536 ticks and more are kept whole.
+        {{0, 70000}, {69999, 2}, "+0 base=96 +0 0/60/100/255 +69999 1/70/100/255 +1 0/61/100/255 +1 1/71/100/255"},
+        {{}, {5}, "+0 base=96 +5 1/70/100/255"},
+    };
+    for (const mergecase& test : cases) {
+        midifread reader(nullptr, 16);
+        reader.midifaddtimebase(96);
+        addtrack(reader, 0, 60, test.first);
+        addtrack(reader, 1, 70, test.second);
+        EXPECT_EQ(timelinetext(reader), test.timeline);
+    }
 }
 
-TEST(timeline, latertrackinterleaveskeepingabsolutetimes) {
-    midifread reader(nullptr, 16);
-    reader.midifaddtimebase(96);
-    addtrack(reader, 0, 60, {0, 100, 100});
-    addtrack(reader, 1, 70, {50, 100});
-    const std::vector<nodeview> expected = {
-        {0, kindtimebase, 0}, {0, 0, 60}, {50, 1, 70}, {50, 0, 61}, {50, 1, 71}, {50, 0, 62}};
-    EXPECT_EQ(listof(reader), expected);
-}
-
-TEST(timeline, gapsabovesixteenbitsarekept) {
-    midifread reader(nullptr, 16);
-    reader.midifaddtimebase(480);
-    addtrack(reader, 2, 60, {0, 70000});
-    addtrack(reader, 3, 70, {69999, 2});
-    const std::vector<nodeview> expected = {
-        {0, kindtimebase, 0}, {0, 2, 60}, {69999, 3, 70}, {1, 2, 61}, {1, 3, 71}};
-    EXPECT_EQ(listof(reader), expected);
-}
-
-TEST(timeline, notefieldsandnoteofffolding) {
+TEST(timeline, noteofffoldsintovelocityzero) {
     midifread reader(nullptr, 16);
     reader.midifaddtimebase(96);
     reader.midifresetcursor();
@@ -82,14 +67,7 @@ TEST(timeline, notefieldsandnoteofffolding) {
         event.data[1] = 64;
         reader.midifaddnote(event);
     }
-    const eventnode* node = reader.timelinefirst()->next;
-    ASSERT_NE(node, nullptr);
-    EXPECT_EQ(node->kind, 10);
-    EXPECT_EQ(node->velocity, 0);
-    EXPECT_EQ(node->key, 64);
-    EXPECT_EQ(node->program, 255);
-    EXPECT_EQ(node->next->velocity, 64);
-    EXPECT_EQ(node->next->next->kind, 15);
+    EXPECT_EQ(timelinetext(reader), "+0 base=96 +1 10/64/0/255 +1 10/64/64/255 +1 15/64/64/255");
 }
 
 TEST(timeline, tempoandtimebasenodes) {
@@ -97,13 +75,10 @@ TEST(timeline, tempoandtimebasenodes) {
     reader.midifaddtimebase(480);
     reader.midifresetcursor();
     reader.midifaddtempo(10, 400000);
-    const eventnode* timebase = reader.timelinefirst();
-    EXPECT_EQ(timebase->kind, kindtimebase);
-    EXPECT_EQ(timebase->value, 480u);
-    EXPECT_EQ(timebase->distance, 0u);
-    EXPECT_EQ(timebase->next->kind, kindtempo);
-    EXPECT_EQ(timebase->next->value, 400000u);
-    EXPECT_EQ(timebase->next->distance, 10u);
+    reader.midifaddtempo(0, 300000);
+    EXPECT_EQ(timelinetext(reader), "+0 base=480 +10 tempo=400000 +0 tempo=300000");
+    EXPECT_EQ(reader.timelinefirst()->kind, kindtimebase);
+    EXPECT_EQ(reader.timelinefirst()->next->kind, kindtempo);
 }
 
 TEST(timeline, takeunlinksfromthefront) {
@@ -111,11 +86,11 @@ TEST(timeline, takeunlinksfromthefront) {
     EXPECT_EQ(reader.midiftake(), nullptr);
     reader.midifaddtimebase(96);
     addtrack(reader, 0, 60, {5, 7});
-    const std::uint8_t expectedkinds[] = {kindtimebase, 0, 0};
-    for (std::uint8_t kind : expectedkinds) {
+    const std::uint32_t distances[] = {0, 5, 7};
+    for (std::uint32_t distance : distances) {
         eventnode* node = reader.midiftake();
         ASSERT_NE(node, nullptr);
-        EXPECT_EQ(node->kind, kind);
+        EXPECT_EQ(node->distance, distance);
         EXPECT_EQ(node->next, nullptr);
         delete node;
     }
@@ -124,11 +99,12 @@ TEST(timeline, takeunlinksfromthefront) {
 }
 
 TEST(timeline, readerfreesnodesstillheld) {
-    // The sanitizer build's leak check proves the destructor frees the list.
+    // The sanitizer build's leak check proves that the destructor frees the list.
     midifread reader(nullptr, 16);
     reader.midifaddtimebase(96);
     addtrack(reader, 0, 60, {0, 1, 2, 3});
-    EXPECT_EQ(listof(reader).size(), 5u);
+    delete reader.midiftake();
+    EXPECT_EQ(timelinetext(reader), "+0 0/60/100/255 +1 0/61/100/255 +2 0/62/100/255 +3 0/63/100/255");
 }
 
 }  // namespace

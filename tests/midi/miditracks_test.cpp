@@ -1,0 +1,179 @@
+// The track event parser: chunk loop, events and their console lines, running
+// status, what reaches the timeline, and the fatal track errors.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/messages.h"
+#include "midi/midibytes.h"
+#include "midi/midifread.h"
+
+namespace tonwerk {
+namespace {
+
+using namespace midibytes;
+
+// A format 1 file at 96 ticks per quarter with one chunk per track.
+bytes format1(const std::vector<bytes>& chunks, std::uint16_t tracks) {
+    bytes file = header(1, tracks, 96);
+    for (const bytes& body : chunks)
+        file = file + body;
+    return file;
+}
+
+// Loads and parses the file; returns the console text of the track parsing.
+std::string parse(midifread& reader, const bytes& file, bool verbose) {
+    load(reader, file);
+    consoleof(false, [&] { reader.midifheader(); });
+    return consoleof(verbose, [&] { EXPECT_TRUE(reader.midiftracks()); });
+}
+
+struct eventcase {
+    const char* events;
+    const char* trace;      // verbose standard output while parsing the track
+    const char* timeline;   // the timeline after it
+};
+
+TEST(miditracks, eventsoftrack) {
+    const std::string note = "Note 60 ON with velocity 64 on channel 0\n";
+    const eventcase cases[] = {
+        // Running status, also across meta, sysex and system events.
+        {"00 90 3C 40 00 3E 40", "0 Note 60 ON with velocity 64 on channel 0\n0 Note 62 ON with velocity 64 on channel 0\n",
+         "+0 base=96 +0 0/60/64/255 +0 0/62/64/255"},
+        {"00 91 3C 40 00 FF 01 02 48 69 05 3E 00",
+         "0 Note 60 ON with velocity 64 on channel 1\n0 Comment : Hi\n5 Note 62 ON with velocity 0 on channel 1\n",
+         "+0 base=96 +0 1/60/64/255 +5 1/62/0/255"},
+        {"00 90 3C 40 00 F0 01 F7 00 3E 40",
+         "0 Note 60 ON with velocity 64 on channel 0\n0 Skipped SysEx Event len 1\n0 Note 62 ON with velocity 64 on channel 0\n",
+         "+0 base=96 +0 0/60/64/255 +0 0/62/64/255"},
+        {"00 B0 07 64 00 F8 00 08 64", "0 Change mode 7 on channel 0 to 100\n0 Frightening\n0 Change mode 8 on channel 0 to 100\n",
+         "+0 base=96"},
+        // Unstored events add their deltas to the next stored one.
+        {"0A B0 07 64 05 90 3C 40", "10 Change mode 7 on channel 0 to 100\n5 Note 60 ON with velocity 64 on channel 0\n",
+         "+0 base=96 +15 0/60/64/255"},
+        {"07 FF 51 04 07 A1 20 00 03 90 3C 40", "7 illegal Tempo Meta Event\n3 Note 60 ON with velocity 64 on channel 0\n",
+         "+0 base=96 +10 0/60/64/255"},
+        {"00 FF 51 02 07 A1 00 90 3C 40", "0 illegal Tempo Meta Event\n0 Note 60 ON with velocity 64 on channel 0\n",
+         "+0 base=96 +0 0/60/64/255"},
+        {"02 B0 07 64 07 FF 51 03 07 A1 20 03 90 3C 40",
+         "2 Change mode 7 on channel 0 to 100\n7 Tempo Meta Event, microseconds/quarter note = 500000\n3 Note 60 ON with velocity 64 on channel 0\n",
+         "+0 base=96 +9 tempo=500000 +3 0/60/64/255"},
+        // Channel messages.
+        {"00 80 3C 40", "0 Note 60 OFF with velocity 64 on channel 0\n", "+0 base=96 +0 0/60/0/255"},
+        {"00 A2 3C 10 00 D3 20 00 E4 00 40 00 E4 7F 7F 00 C5 05 00 95 3C 40",
+         "0 Change pressure of note 60 on channel 2 to 16\n0 Change all pressures playing on channel 3 to 32\n"
+         "0 Change pitch on channel 4 by 8192\n0 Change pitch on channel 4 by 16383\n"
+         "0 Select instrument 5 on channel 5\n0 Note 60 ON with velocity 64 on channel 5\n",
+         "+0 base=96 +0 5/60/64/5"},
+        {"00 F2 01 02 00 F3 05 00 F1 00 FE", "0 Frightening\n0 Frightening\n0 Frightening\n0 Frightening\n", "+0 base=96"},
+        // Meta events.
+        {"00 FF 58 04 04 02 18 08 00 FF 59 02 00 00 00 FF 7F 01 00 00 FF 21 01 00",
+         "0 Time Signature Meta Event : 88 (4 bytes)\n0 Key Signature Meta Event : 89 (2 bytes)\n"
+         "0 Sequencer-specific Meta Event : 127 (1 bytes)\n0 Whatever Meta Event : 33 (1 bytes)\n",
+         "+0 base=96"},
+        {"00 FF 01 01 41 00 FF 0A 01 42 00 FF 00 01 43 00 FF 0F 01 44 00 FF 07 01 45 00 FF 04 01 46",
+         "0 Comment : A\n0 Text : B\n0 (unknown) : C\n0 Text : D\n0 Cue Point : E\n0 Instrument Name : F\n", "+0 base=96"},
+        {"00 FF 05 05 41 1B 7F 00 42 00 FF 06 00 00 FF 03 03 4E 0A 4D",
+         "0 Lyric : A??\n0 Marker : \n0 Track 1 Name : N?M\n", "+0 base=96"},
+        {"00 FF 2F 00 04 90 3C 40", "0 End of track\n4 Note 60 ON with velocity 64 on channel 0\n", "+0 base=96 +4 0/60/64/255"},
+        // Deltas: an over-long quantity, a sysex of either form, a gap above 16 bits.
+        {"81 80 80 80 05 90 3C 40", "unterminated variable integer\n2097152 Note 60 ON with velocity 64 on channel 0\n",
+         "+0 base=96 +2097152 0/60/64/255"},
+        {"00 F7 05 01 02 03 04 05 00 F0 05 01 02 03 04 05 01 90 3C 40",
+         "0 Skipped SysEx Event len 5\n0 Skipped SysEx Event len 5\n1 Note 60 ON with velocity 64 on channel 0\n",
+         "+0 base=96 +1 0/60/64/255"},
+        {"00 90 3C 40 84 A2 70 80 3C 00",
+         "0 Note 60 ON with velocity 64 on channel 0\n70000 Note 60 OFF with velocity 0 on channel 0\n",
+         "+0 base=96 +0 0/60/64/255 +70000 0/60/0/255"},
+    };
+    for (const eventcase& test : cases) {
+        midifread reader(nullptr, midifread::filecapacity);
+        EXPECT_EQ(parse(reader, format1({track(test.events)}, 1), true), test.trace) << test.events;
+        EXPECT_EQ(timelinetext(reader), test.timeline) << test.events;
+    }
+}
+
+TEST(miditracks, tracknamecutat49bytes) {
+    const std::string name(60, 'x');
+    const bytes event = hex("00 FF 03 3C") + bytes(name.begin(), name.end()) + hex("00 90 3C 40");
+    midifread reader(nullptr, midifread::filecapacity);
+    EXPECT_EQ(parse(reader, format1({chunk("MTrk", event)}, 1), false),
+              "0 Track 1 Name : " + name.substr(0, 49) + "\n");
+    EXPECT_EQ(timelinetext(reader), "+0 base=96 +0 0/60/64/255");
+}
+
+TEST(miditracks, formatonetracksmergeintimeorder) {
+    midifread reader(nullptr, midifread::filecapacity);
+    const std::string info = parse(reader,
+        format1({track("00 FF 03 03 4F 6E 65 00 90 3C 40 60 80 3C 00"),
+                 track("00 FF 03 03 54 77 6F 00 91 3E 40 60 81 3E 00"),
+                 track("30 92 40 40")}, 3), false);
+    EXPECT_EQ(info, "0 Track 1 Name : One\n0 Track 2 Name : Two\n");
+    EXPECT_EQ(timelinetext(reader),
+              "+0 base=96 +0 0/60/64/255 +0 1/62/64/255 +48 2/64/64/255 +48 0/60/0/255 +0 1/62/0/255");
+}
+
+TEST(miditracks, formattwousesonlyitsfirsttrack) {
+    midifread reader(nullptr, midifread::filecapacity);
+    load(reader, header(2, 3, 96) + track("00 90 3C 40") + track("00 91 3C 40") + track("00 92 3C 40"));
+    consoleof(false, [&] { reader.midifheader(); });
+    EXPECT_EQ(consoleof(false, [&] { reader.midiftracks(); }),
+              "Skipped track 2 of Type 2 File\nSkipped track 3 of Type 2 File\n");
+    EXPECT_EQ(timelinetext(reader), "+0 base=96 +0 0/60/64/255");
+}
+
+TEST(miditracks, foreignchunksareskippedanduncounted) {
+    const char* const names[][2] = {{"58 59 5A 57", "XYZW"}, {"41 01 42 7F", "A?B?"}, {"41 42 00 43", "AB"}};
+    for (const auto& name : names) {
+        midifread reader(nullptr, midifread::filecapacity);
+        const bytes foreign = hex(name[0]) + hex("00 00 00 03 90 3C 40");
+        EXPECT_EQ(parse(reader, format1({track("00 90 3C 40"), foreign, track("00 91 3C 40")}, 2), false),
+                  std::string("Skipped chunk, name : ") + name[1] + "\n");
+        EXPECT_EQ(timelinetext(reader), "+0 base=96 +0 0/60/64/255 +0 1/60/64/255");
+    }
+}
+
+TEST(miditracks, programcarriesintolatertracks) {
+    midifread reader(nullptr, midifread::filecapacity);
+    parse(reader, format1({track("87 68 C0 05"), track("00 90 3C 40 00 91 3C 40")}, 2), false);
+    EXPECT_EQ(timelinetext(reader), "+0 base=96 +0 0/60/64/5 +0 1/60/64/255");
+}
+
+struct fatalcase {
+    bytes file;
+    std::string stderrtext;   // after the header's two lines
+};
+
+TEST(miditracksdeath, fataltrackerrors) {
+    const bytes mtrk = hex("4D 54 72 6B");
+    const fatalcase cases[] = {
+        {format1({track("00 3C 40")}, 1), "illegal status 60\n"},
+        {format1({track("00 FF 01 00 00 3C 40")}, 1), "0 Comment : \nillegal status 60\n"},
+        {format1({track("00 90 3C 40"), track("00 3C 40")}, 2), "illegal status 60\n"},
+        {format1({mtrk + hex("00 00 00 03 00 90 3C 40")}, 1), "Error - track 1 overruns its chunk\n"},
+        {format1({track("00 90 3C 40"), mtrk + hex("00 00 00 04 00 F0 05 01")}, 2),
+         "Error - track 2 overruns its chunk\n"},
+        {format1({mtrk + hex("00 00 00 05 00 FF 01 05 41")}, 1), "Error - track 1 overruns its chunk\n"},
+        {format1({mtrk + hex("00 00 00 02 81 80 80")}, 1), "Error - track 1 overruns its chunk\n"},
+        {format1({mtrk + hex("00 00 01 00 00 90 3C")}, 1), std::string(msg::getoverindex) + "\n"},
+        {format1({track("00 90 3C 40")}, 2), std::string(msg::getoverindex) + "\n"},
+        {format1({hex("58 59 5A 57 00 00 01 00 00")}, 1), "Skipped chunk, name : XYZW\n" + std::string(msg::seekoverindex) + "\n"},
+    };
+    for (const fatalcase& test : cases) {
+        EXPECT_EXIT(
+            {
+                midifread reader(nullptr, midifread::filecapacity);
+                load(reader, test.file);
+                reader.midifheader();
+                reader.midiftracks();
+            },
+            testing::ExitedWithCode(1),
+            "^" + literal("Type 1 with " + std::to_string(test.file[11]) + " simultaneous Tracks\n"
+                          "TimeFormat 96 ticks/quarter note\n" + test.stderrtext) + "$")
+            << test.stderrtext;
+    }
+}
+
+}  // namespace
+}  // namespace tonwerk
