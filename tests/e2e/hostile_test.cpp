@@ -3,8 +3,6 @@
 // messages, and no file left behind.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "support/hexbytes.h"
 #include "support/runprogram.h"
 
@@ -47,8 +45,7 @@ void expectcalm(const bytes& file, const std::vector<std::string>& args, const c
 }
 
 bytes example(const char* name) {
-    const char* folder = std::getenv("TONWERK_EXAMPLES");
-    const std::string data = readfile(std::filesystem::path(folder != nullptr ? folder : "examples") / name);
+    const std::string data = readfile(examplespath() / name);
     return {data.begin(), data.end()};
 }
 

@@ -66,10 +66,16 @@ struct runresult {
     std::string err;   // standard error
 };
 
-// The program under test, as named by the test environment.
+// The program under test: TONWERK_BIN from the environment, else the one built.
 inline std::string programpath() {
     const char* path = std::getenv("TONWERK_BIN");
-    return path != nullptr ? path : "tonwerk";
+    return path != nullptr ? path : TONWERK_BIN_DEFAULT;
+}
+
+// The folder of the shipped example tunes.
+inline std::filesystem::path examplespath() {
+    const char* path = std::getenv("TONWERK_EXAMPLES");
+    return path != nullptr ? path : TONWERK_EXAMPLES_DEFAULT;
 }
 
 // Runs the program with the arguments in the directory; a file size limit in
