@@ -1,0 +1,229 @@
+// Tones are paired, measured and scaled from absolute tick times: every note-on
+// starts a tone, a note-off closes the oldest open tone of its channel and key,
+// and each tone's delay runs to the next note-on. All bookkeeping is constant
+// time per event, so the conversion is linear in the length of the tune.
+#include "tones/midifconvert.h"
+
+#include <array>
+#include <cstddef>
+#include <limits>
+#include <memory>
+#include <new>
+
+#include "driver/console.h"
+#include "driver/messages.h"
+#include "tones/instclassof.h"
+#include "tones/levelof.h"
+#include "tones/notefreq.h"
+#include "tones/tickscale.h"
+#include "tones/toneline.h"
+
+namespace tonwerk {
+
+namespace {
+
+// The Standard MIDI File default until a tempo event: 120 beats per minute.
+constexpr std::uint32_t starttempo = 500000;
+// Time base until the timeline's time-base event (which always comes first).
+constexpr std::uint16_t starttimebase = 100;
+// Index standing for "no tone".
+constexpr std::uint32_t notone = std::numeric_limits<std::uint32_t>::max();
+// Open tones are queued per channel and key byte.
+constexpr std::size_t channelcount = 16;
+constexpr std::size_t keycount = 256;
+
+struct tonenode {
+    std::uint64_t start;        // absolute tick of the note-on
+    std::uint32_t delay;        // ticks to the next note-on, or to the last event
+    std::uint32_t duration;     // ticks from the note-on to its note-off
+    std::uint32_t tempo;        // microseconds per quarter note in force at the note-on
+    std::uint32_t nextopen;     // next open tone of the same channel and key
+    std::uint16_t timebase;     // ticks per quarter note in force at the note-on
+    std::uint16_t freq;
+    std::uint8_t instclass;
+    std::uint8_t level;
+    std::uint8_t channel;
+    std::uint8_t key;
+    std::uint8_t velocity;
+    bool mapped;                // an instrument class serves the note
+    bool closed;                // its note-off has been met
+};
+
+// Open tones of one channel and key, oldest first, linked through nextopen.
+struct openqueue {
+    std::uint32_t first = notone;
+    std::uint32_t last = notone;
+};
+
+std::uint32_t countnoteons(const eventnode* node) {
+    std::uint32_t count = 0;
+    for (; node != nullptr; node = node->next)
+        if (node->kind < channelcount && node->velocity > 0)
+            ++count;
+    return count;
+}
+
+// The tones of one tune in note-on order, built from the timeline events.
+class tonechain {
+public:
+    explicit tonechain(std::uint32_t capacity)
+        : tones_(new (std::nothrow) tonenode[capacity]) {
+        if (tones_ == nullptr)
+            fatalmsg(msg::outofmemory);
+    }
+
+    // Takes one timeline event, distance ticks after the previous one.
+    void add(const eventnode& event) {
+        now_ += event.distance;
+        if (event.kind == kindtempo) {
+            tempo_ = event.value;
+        } else if (event.kind == kindtimebase) {
+            timebase_ = static_cast<std::uint16_t>(event.value);
+            if (timebase_ == 0)
+                fatalmsg(msg::timeformatzero);
+        } else if (event.velocity > 0) {
+            noteon(event);
+        } else {
+            noteoff(event);
+        }
+    }
+
+    // Ends the last delay at the last event; unterminated tones are reported and,
+    // like a tune without any note-on, fatal.
+    void finish() {
+        if (lastonset_ != notone)
+            settledelay(tones_[lastonset_]);
+        if (opencount_ > 0)
+            for (std::uint32_t i = 0; i < count_; ++i)
+                if (!tones_[i].closed)
+                    warnunterminated(tones_[i]);
+        if (opencount_ > 0 || count_ == 0)
+            fatalmsg(msg::processingfirst);
+    }
+
+    // Calls emit for every mapped tone in order; the delays of the unmapped tones
+    // that follow a mapped tone are added to it, so later tones keep their start
+    // times. Unmapped tones before the first mapped one give their delays to none.
+    template <typename emitter>
+    void formapped(emitter emit) {
+        tonenode* pending = nullptr;
+        for (std::uint32_t i = 0; i < count_; ++i) {
+            tonenode& tone = tones_[i];
+            if (!tone.mapped) {
+                if (pending != nullptr)
+                    pending->delay += tone.delay;
+                continue;
+            }
+            if (pending != nullptr)
+                emit(*pending);
+            pending = &tone;
+        }
+        if (pending != nullptr)
+            emit(*pending);
+    }
+
+private:
+    void noteon(const eventnode& event) {
+        if (lastonset_ != notone)
+            settledelay(tones_[lastonset_]);
+        const std::uint8_t channel = event.kind;
+        const std::uint8_t cls = instclassof(channel, event.key, event.program);
+        tonenode& tone = tones_[count_];
+        tone.start = now_;
+        tone.delay = 0;
+        tone.duration = 0;
+        tone.tempo = tempo_;
+        tone.nextopen = notone;
+        tone.timebase = timebase_;
+        tone.mapped = cls != instclass::none;
+        tone.freq = channel == percussionchannel ? event.key : notefreq(event.key);
+        tone.instclass = tone.mapped ? cls : 0;
+        tone.level = levelof(event.velocity);
+        tone.channel = channel;
+        tone.key = event.key;
+        tone.velocity = event.velocity;
+        tone.closed = false;
+        openqueue& queue = queueof(event);
+        if (queue.last == notone)
+            queue.first = count_;
+        else
+            tones_[queue.last].nextopen = count_;
+        queue.last = count_;
+        lastonset_ = count_;
+        ++count_;
+        ++opencount_;
+    }
+
+    // Closes the oldest open tone of the event's channel and key, if there is one.
+    void noteoff(const eventnode& event) {
+        openqueue& queue = queueof(event);
+        if (queue.first == notone)
+            return;
+        tonenode& tone = tones_[queue.first];
+        tone.duration = static_cast<std::uint32_t>(now_ - tone.start);
+        tone.closed = true;
+        queue.first = tone.nextopen;
+        if (queue.first == notone)
+            queue.last = notone;
+        --opencount_;
+    }
+
+    void settledelay(tonenode& tone) {
+        tone.delay = static_cast<std::uint32_t>(now_ - tone.start);
+    }
+
+    static void warnunterminated(const tonenode& tone) {
+        infomsg(msg::unterminatedtone, static_cast<unsigned>(tone.key),
+                static_cast<unsigned>(tone.velocity), static_cast<unsigned>(tone.channel),
+                static_cast<unsigned>(tone.delay));
+    }
+
+    openqueue& queueof(const eventnode& event) {
+        return open_[static_cast<std::size_t>(event.kind) * keycount + event.key];
+    }
+
+    std::unique_ptr<tonenode[]> tones_;
+    std::array<openqueue, channelcount * keycount> open_{};
+    std::uint64_t now_ = 0;
+    std::uint32_t count_ = 0;
+    std::uint32_t opencount_ = 0;
+    std::uint32_t lastonset_ = notone;
+    std::uint32_t tempo_ = starttempo;
+    std::uint16_t timebase_ = starttimebase;
+};
+
+}  // namespace
+
+bool midifconvert(midifread& reader, const convertsettings& settings, convertcounts& counts) {
+    counts = convertcounts{};
+    tonechain chain(countnoteons(reader.timelinefirst()));
+    while (eventnode* taken = reader.midiftake()) {
+        const std::unique_ptr<eventnode> event(taken);
+        chain.add(*event);
+    }
+    chain.finish();
+
+    tickscale scale(starttempo, starttimebase);
+    chain.formapped([&](const tonenode& tone) {
+        if (tone.tempo != scale.tempo() || tone.timebase != scale.timebase())
+            scale = tickscale(tone.tempo, tone.timebase);
+        const toneline line{tone.instclass, tone.level, tone.freq, scale.samples(tone.delay),
+                            scale.samples(tone.duration)};
+        if (settings.include) {
+            writeincludeline(reader.output(), line);
+        } else if (counts.tonecount < settings.tonelimit) {
+            if (settings.wave)
+                settings.tonelist[counts.storedcount] =
+                    tonerec{line.instclass, line.level, line.freq,
+                            static_cast<std::uint16_t>(line.delay),
+                            static_cast<std::uint16_t>(line.duration)};
+            else
+                writeuploadline(reader.output(), line);
+            ++counts.storedcount;
+        }
+        ++counts.tonecount;
+    });
+    return true;
+}
+
+}  // namespace tonwerk

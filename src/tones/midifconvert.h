@@ -1,0 +1,30 @@
+// The last stage of MIDI input: the reader's timeline becomes tones, written
+// as upload or include lines or stored in the tone list.
+#pragma once
+
+#include <cstdint>
+
+#include "midi/midifread.h"
+#include "tones/tonerec.h"
+
+namespace tonwerk {
+
+// What the run asks the conversion to produce.
+struct convertsettings {
+    bool include = false;              // include lines, every tone, no limit
+    bool wave = false;                 // records in tonelist instead of upload lines
+    std::uint32_t tonelimit = 2000;    // tones written or stored at most (not for include)
+    tonerec* tonelist = nullptr;       // room for tonelimit records when wave is set
+};
+
+// Tones met and tones written or stored.
+struct convertcounts {
+    std::uint32_t tonecount = 0;
+    std::uint32_t storedcount = 0;
+};
+
+// Consumes the reader's timeline and writes upload or include lines to reader.output(), or fills settings.tonelist.
+// Unterminated tones and a tune without any note-on are fatal; returns true whenever it returns.
+bool midifconvert(midifread& reader, const convertsettings& settings, convertcounts& counts);
+
+}  // namespace tonwerk
