@@ -1,0 +1,16 @@
+#include "synth/mixitem.h"
+
+#include "synth/mixgroup.h"
+
+namespace tonwerk {
+
+mixitem::mixitem(mixgroup& parent) {
+    parent.add(*this);
+}
+
+mixitem::~mixitem() {
+    if (links.owner != nullptr)
+        links.owner->remove(*this);
+}
+
+}  // namespace tonwerk

@@ -1,0 +1,38 @@
+#include "synth/modchain.h"
+
+#include "synth/modulator.h"
+
+namespace tonwerk {
+
+modchain::~modchain() {
+    clear();
+}
+
+void modchain::append(modulator& m) {
+    members.append(m, *this);
+}
+
+void modchain::remove(modulator& m) {
+    members.remove(m, *this);
+}
+
+void modchain::release() {
+    if (members.last != nullptr)
+        members.last->release();
+}
+
+bool modchain::finished() const {
+    return members.last == nullptr || members.last->finished();
+}
+
+void modchain::apply(std::int16_t* block, std::uint16_t count) {
+    for (modulator* m = members.first; m != nullptr; m = m->links.next)
+        m->apply(block, count);
+}
+
+void modchain::clear() {
+    while (members.first != nullptr)
+        delete members.first;
+}
+
+}  // namespace tonwerk

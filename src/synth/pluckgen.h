@@ -1,0 +1,37 @@
+// A voice playing a plucked string: a random period, smoothed anew every few
+// periods and cross-faded period by period, so that it loses its upper
+// harmonics; the softer the note, the duller its start.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "synth/generator.h"
+#include "synth/waveperiod.h"
+#include "synth/wavetable.h"
+
+namespace tonwerk {
+
+class pluckgen final : public generator {
+public:
+    // A string at frequency tenths of a hertz (at least 3.0 Hz), held for
+    // duration samples, at level whole dB, which also sets its brightness.
+    pluckgen(mixgroup& group, std::uint16_t frequency, std::uint16_t duration, std::uint16_t level);
+
+    // Adds the next count samples of the held or released note.
+    void render(std::int16_t* buffer, std::uint16_t count) override;
+
+protected:
+    void fill(std::int16_t* block, std::uint16_t count) override;
+
+private:
+    std::array<std::int16_t, wavetablesize> tablea;
+    std::array<std::int16_t, wavetablesize> tableb;
+    std::int16_t* current;
+    std::int16_t* other;
+    waveperiod period;
+    std::int32_t fadelength;   // periods per smoothing
+    std::int32_t fadecounter;  // periods left before the next smoothing
+};
+
+}  // namespace tonwerk

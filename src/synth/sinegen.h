@@ -1,0 +1,22 @@
+// A voice playing a sine from the sine table, starting at phase 0.
+#pragma once
+
+#include <cstdint>
+
+#include "synth/generator.h"
+
+namespace tonwerk {
+
+class sinegen final : public generator {
+public:
+    // A sine at frequency tenths of a hertz, held for duration samples, at level whole dB.
+    sinegen(mixgroup& group, std::uint16_t frequency, std::uint16_t duration, std::uint16_t level);
+
+    // Adds the next count samples of the held or released note.
+    void render(std::int16_t* buffer, std::uint16_t count) override;
+
+protected:
+    void fill(std::int16_t* block, std::uint16_t count) override;
+};
+
+}  // namespace tonwerk

@@ -1,0 +1,17 @@
+// Random wave tables of the plucked-string and noise voices.
+#pragma once
+
+#include <cstdint>
+
+namespace tonwerk {
+
+// Table positions a voice holds: one period at 3.0 Hz and above.
+inline constexpr std::uint16_t wavetablesize = 3000;
+
+// A random table entry from the shared sequence: -1 .. 32767.
+std::int16_t randomentry();
+
+// Removes the mean of count entries and scales them to a peak of 32767.
+void normalisetable(std::int16_t* table, std::uint16_t count);
+
+}  // namespace tonwerk
