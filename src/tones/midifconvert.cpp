@@ -75,16 +75,17 @@ public:
     // Takes one timeline event, distance ticks after the previous one.
     void add(const eventnode& event) {
         now_ += event.distance;
-        if (event.kind == kindtempo) {
+        if (event.kind < channelcount) {
+            if (event.velocity > 0)
+                noteon(event);
+            else
+                noteoff(event);
+        } else if (event.kind == kindtempo) {
             tempo_ = event.value;
         } else if (event.kind == kindtimebase) {
             timebase_ = static_cast<std::uint16_t>(event.value);
             if (timebase_ == 0)
                 fatalmsg(msg::timeformatzero);
-        } else if (event.velocity > 0) {
-            noteon(event);
-        } else {
-            noteoff(event);
         }
     }
 

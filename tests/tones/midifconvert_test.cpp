@@ -32,11 +32,11 @@ namespace {
 // One event of a test track, at an absolute tick of its track.
 struct event {
     std::uint32_t tick;
-    std::uint8_t kind;        // channel 0..15 or kindtempo
+    std::uint8_t kind;        // channel 0..15, kindtempo or kindtimebase
     std::uint8_t key;
     std::uint8_t velocity;    // 0 for a note-off
     std::uint8_t program;
-    std::uint32_t tempo;
+    std::uint32_t value;      // tempo: microseconds per quarter; time base: ticks per quarter
 };
 
 event on(std::uint32_t tick, std::uint8_t key, std::uint8_t channel = 0,
@@ -96,7 +96,7 @@ private:
             const std::uint32_t delta = e.tick - previous;
             previous = e.tick;
             if (e.kind == kindtempo) {
-                reader_.midifaddtempo(delta, e.tempo);
+                reader_.midifaddtempo(delta, e.value);
                 continue;
             }
             eventnode* node = new eventnode;
@@ -241,6 +241,15 @@ TEST(midifconvertDeath, unterminatedTonesAreReportedThenFatal) {
         "Error:processingfirst != NULL\n$");
 }
 
+TEST(midifconvertDeath, zeroTimeBaseIsFatal) {
+    EXPECT_EXIT(
+        {
+            tune t(0, {{on(0, 60), off(96, 60)}});
+            t.convert({});
+        },
+        testing::ExitedWithCode(1), "^TimeFormat 0 ticks/quarter note - not supported\n$");
+}
+
 TEST(midifconvertDeath, tuneWithoutNoteOnIsFatal) {
     EXPECT_EXIT(
         {
@@ -285,10 +294,7 @@ std::string convert(std::uint16_t timebase, const std::vector<event>& track) {
                 }
             continue;
         }
-        node n{};
-        n.closed = true;
-        n.channel = e.kind;
-        n.marker = e.tempo;
+        node n{false, false, true, e.kind, 0, 0, 0, 0, 0, 0, e.value};
         if (e.kind < 16) {
             std::size_t j = i + 1;
             while (j + 1 < events.size() && !(events[j].kind < 16 && events[j].velocity > 0))
@@ -340,7 +346,7 @@ TEST(midifconvert, matchesTheDirectChainWalkOnRandomTunes) {
             if (pick == 0) {
                 track.push_back(tempo(tick, 200000 + random() % 800000));
             } else if (pick < 5 || open.empty()) {
-                const std::uint8_t channel = static_cast<std::uint8_t>(random() % 3 == 0 ? 9 : random() % 3);
+                const auto channel = static_cast<std::uint8_t>(random() % 3 == 0 ? 9 : random() % 3);
                 const event note = on(tick, static_cast<std::uint8_t>(36 + random() % 8), channel,
                                       static_cast<std::uint8_t>(random() % 128));
                 track.push_back(note);
