@@ -2,7 +2,7 @@
 
 namespace tonwerk {
 
-const std::uint32_t dbtable[dbsteps] = {
+constexpr std::uint32_t dbtable[dbsteps] = {
     10000, 11220, 12589, 14125, 15849, 17783, 19953, 22387,
     25119, 28184, 31623, 35481, 39811, 44668, 50119, 56234,
     63096, 70795, 79433, 89125, 100000, 112202, 125893, 141254,
@@ -13,15 +13,20 @@ const std::uint32_t dbtable[dbsteps] = {
     6309573, 7079458, 7943282, 8912509, 10000000,
 };
 
+// ceil(10000 × 2^40 / factor). The rounding error, below 2^-25 for magnitudes
+// up to 32768, is smaller than the least fraction 1 / factor > 2^-24 that a
+// quotient can have, so the truncated product equals the truncated quotient.
+constexpr std::array<std::uint64_t, dbsteps> dbreciprocal = [] {
+    std::array<std::uint64_t, dbsteps> table{};
+    for (int n = 0; n < dbsteps; ++n) {
+        const std::uint64_t scaled = std::uint64_t{10000} << dbreciprocalshift;
+        table[n] = (scaled + dbtable[n] - 1) / dbtable[n];
+    }
+    return table;
+}();
+
 std::uint32_t dbfactor(std::uint16_t n) {
     return n < dbsteps ? dbtable[n] : dbtable[dbsteps - 1];
-}
-
-std::int16_t attenuate(std::int16_t sample, std::uint16_t hundredths) {
-    if (hundredths == 0)
-        return sample;
-    const auto factor = static_cast<std::int32_t>(dbfactor(static_cast<std::uint16_t>((hundredths + 50) / 100)));
-    return static_cast<std::int16_t>(std::int32_t{sample} * 10000 / factor);
 }
 
 }  // namespace tonwerk

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "audio/decibel.h"
+
+namespace tonwerk {
+namespace {
+
+TEST(decibel, tableholdsthenearestfactors) {
+    for (int n = 0; n < dbsteps; ++n)
+        EXPECT_EQ(dbtable[n], static_cast<std::uint32_t>(std::lround(std::pow(10.0, n / 20.0) * 10000))) << n;
+}
+
+TEST(decibel, factorbeyondthetableisthe60dbfactor) {
+    for (int n = 0; n < dbsteps; ++n)
+        EXPECT_EQ(dbfactor(static_cast<std::uint16_t>(n)), dbtable[n]);
+    EXPECT_EQ(dbfactor(61), 10000000u);
+    EXPECT_EQ(dbfactor(65535), 10000000u);
+}
+
+TEST(decibel, attenuateexamples) {
+    struct example {
+        std::int16_t sample;
+        std::uint16_t hundredths;
+        std::int16_t result;
+    };
+    const example examples[] = {
+        {1000, 0, 1000},    {1000, 49, 1000},    {1000, 50, 891},       {-1000, 50, -891},
+        {32767, 6000, 32},  {-32768, 6000, -32}, {32767, 65535, 32},    {-32768, 0, -32768},
+        {-32768, 49, -32768}, {7620, 300, 5394}, {1, 100, 0},           {-1, 100, 0},
+    };
+    for (const example& e : examples)
+        EXPECT_EQ(attenuate(e.sample, e.hundredths), e.result) << e.sample << " " << e.hundredths;
+}
+
+// The reciprocal multiplication gives the truncated signed quotient for every
+// sample and every whole dB.
+TEST(decibel, attenuateequalsthetruncatedquotientforeverysample) {
+    for (int db = 0; db <= dbsteps; ++db) {
+        const auto hundredths = static_cast<std::uint16_t>(db == 0 ? 1 : db * 100);
+        const auto factor = static_cast<std::int32_t>(dbfactor(static_cast<std::uint16_t>(db)));
+        for (int x = -32768; x <= 32767; ++x) {
+            const auto expected = static_cast<std::int16_t>(x * 10000 / factor);
+            ASSERT_EQ(attenuate(static_cast<std::int16_t>(x), hundredths), expected) << x << " " << db;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tonwerk
