@@ -34,11 +34,11 @@ struct usagecase {
 TEST(commandline, usageerrorsinorderleavenofile) {
     const usagecase cases[] = {
         {{"-t"}, msg::badflag},
-        {{"-mv", "song.mid", "T"}, msg::badflag},
-        {{"-t5", "song.mid", "T"}, msg::badflag},
-        {{"-", "song.mid", "T"}, msg::badflag},
-        {{"-x", "song.mid", "T"}, msg::badflag},
-        {{"-1", "song.mid", "T"}, msg::badflag},
+        {{"-mv", "song.mid", "Title"}, msg::badflag},
+        {{"-t5", "song.mid", "Title"}, msg::badflag},
+        {{"-", "song.mid", "Title"}, msg::badflag},
+        {{"-x", "song.mid", "Title"}, msg::badflag},
+        {{"-1", "song.mid", "Title"}, msg::badflag},
         {{"-v", "-t"}, msg::badflag},
         {{"-s", "-w", "-r", "-m", "song.mid"}, msg::ambiguoussw},
         {{"-r", "-s", "-m", "song.mid"}, msg::ambiguousrs},
@@ -70,10 +70,10 @@ struct namingcase {
 
 TEST(commandline, outputnamesfollowthelastpathcomponent) {
     const namingcase cases[] = {
-        {{"song", "T"}, "song.mid", "song.notes"},
+        {{"song", "Title"}, "song.mid", "song.notes"},
         {{"song.x.mid", "A", "Title"}, "song.x.mid", "song.x.notes"},
         {{"old.dir/song", "A", "T"}, "old.dir/song.mid", "old.dir/song.notes"},
-        {{"old.dir/song.mid", "T"}, "old.dir/song.mid", "old.dir/song.notes"},
+        {{"old.dir/song.mid", "Title"}, "old.dir/song.mid", "old.dir/song.notes"},
         {{"-s", "old.dir/song"}, "old.dir/song.mid", "old.dir/song.out"},
         {{"-S", "-M", "song.mid"}, "song.mid", "song.out"},
         {{"-w", "song.mid"}, "song.mid", "song.wav"},
@@ -150,7 +150,7 @@ TEST(commandline, tonelimitnumbers) {
         SCOPED_TRACE(c.text);
         tempdir dir;
         writefile(dir / "song.mid", onenote());
-        const runresult run = runtonwerk(dir.path(), {"-t", "5", "-t", c.text, "song.mid", "T"});
+        const runresult run = runtonwerk(dir.path(), {"-t", "5", "-t", c.text, "song.mid", "Title"});
         EXPECT_EQ(run.status, 0);
         EXPECT_TRUE(run.err.ends_with(c.stored)) << run.err;
     }

@@ -31,8 +31,9 @@ void expectcalm(const bytes& file, const std::vector<std::string>& args, const c
     const runresult run = runtonwerk(dir.path(), args);
     if (run.status == 0) {
         EXPECT_TRUE(std::filesystem::exists(dir / output));
-        if (std::string(output).ends_with(".notes"))
+        if (std::string(output).ends_with(".notes")) {
             EXPECT_TRUE(readfile(dir / output).ends_with("mod cmd RING close\r\n"));
+        }
         return;
     }
     ASSERT_EQ(run.status, 1) << "crashed";
@@ -55,7 +56,7 @@ TEST(hostileinput, everytruncationoftheexamples) {
         ASSERT_FALSE(whole.empty()) << name;
         for (std::size_t length = 0; length < whole.size(); ++length) {
             SCOPED_TRACE(std::string(name) + " cut at " + std::to_string(length));
-            expectcalm(bytes(whole.begin(), whole.begin() + static_cast<long>(length)), {"song.mid", "T"},
+            expectcalm(bytes(whole.begin(), whole.begin() + static_cast<long>(length)), {"song.mid", "Title"},
                        "song.notes");
         }
     }
@@ -81,7 +82,7 @@ std::vector<bytes> lengthcorruptions(const bytes& file) {
 TEST(hostileinput, damagedlengthfields) {
     for (const char* name : {"ode.mid", "groove.mid", "chimes.mid"})
         for (const bytes& file : lengthcorruptions(example(name))) {
-            expectcalm(file, {"song.mid", "T"}, "song.notes");
+            expectcalm(file, {"song.mid", "Title"}, "song.notes");
             expectcalm(file, {"-w", "song.mid"}, "song.wav");
         }
 }
@@ -138,7 +139,7 @@ TEST(hostileinput, corruptevents) {
         concat({mthd(1, 1, 1), mtrk("8F FF FF 7F 90 3C 64  8F FF FF 7F 80 3C 40")}),
     };
     for (const bytes& file : cases) {
-        expectcalm(file, {"song.mid", "T"}, "song.notes");
+        expectcalm(file, {"song.mid", "Title"}, "song.notes");
         expectcalm(file, {"-w", "song.mid"}, "song.wav");
         expectcalm(file, {"-m", "-w", "song.mid"}, "song.wav");
     }
@@ -146,7 +147,7 @@ TEST(hostileinput, corruptevents) {
 
 TEST(hostileinput, twothousandsimultaneousnotesandanoteoffstorm) {
     for (const bytes& file : {simultaneous(2000), noteoffstorm(16000)}) {
-        expectcalm(file, {"song.mid", "T"}, "song.notes");
+        expectcalm(file, {"song.mid", "Title"}, "song.notes");
         expectcalm(file, {"-s", "song.mid"}, "song.out");
         expectcalm(file, {"-w", "song.mid"}, "song.wav");
         expectcalm(file, {"-m", "-w", "song.mid"}, "song.wav");

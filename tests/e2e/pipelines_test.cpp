@@ -79,7 +79,7 @@ TEST(uploadfile, verbosetracesevents) {
 TEST(uploadfile, tonelimitcapsthelinesbutnottheinclude) {
     tempdir dir;
     writefile(dir / "song.mid", chords());
-    const runresult upload = runtonwerk(dir.path(), {"-t", "2", "song.mid", "T"});
+    const runresult upload = runtonwerk(dir.path(), {"-t", "2", "song.mid", "Title"});
     EXPECT_EQ(upload.err, chordsstderr("notes", "2"));
     const std::string notes = readfile(dir / "song.notes");
     EXPECT_EQ(std::count(notes.begin(), notes.end(), '\n'), 4);
@@ -92,9 +92,9 @@ TEST(uploadfile, tonelimitcapsthelinesbutnottheinclude) {
               "{  0,\t 12,\t 3296,\t 4000,\t 4000},\r\n"
               "{  0,\t 12,\t 3920,\t 4000,\t 4000},\r\n");
 
-    const runresult none = runtonwerk(dir.path(), {"-t", "abc", "song.mid", "T"});
+    const runresult none = runtonwerk(dir.path(), {"-t", "abc", "song.mid", "Title"});
     EXPECT_EQ(none.err, chordsstderr("notes", "0"));
-    EXPECT_EQ(readfile(dir / "song.notes"), "mod cmd RING open    T\r\nmod cmd RING close\r\n");
+    EXPECT_EQ(readfile(dir / "song.notes"), "mod cmd RING open    Title\r\nmod cmd RING close\r\n");
 }
 
 TEST(rtttlupload, sendsthetextasoneline) {
@@ -135,10 +135,10 @@ TEST(fatalerrors, reportandleavenooutput) {
         {{"-r", "tune.txt"}, twolines, "tune.txt", std::string(msg::rtttlcontrol) + "\n"},
         {{"-r", "tune.notes"}, "x:d=4:c", "tune.notes", "Error - output 'tune.notes' is the input file\n"},
         {{"-s", "x.out"}, "MThd", "x.out", "Error - output 'x.out' is the input file\n"},
-        {{"song.mid", "T"}, "RIFF....", "song.mid", std::string(msg::notmthd) + "\n"},
-        {{"song.mid", "T"}, std::string("MThd\0\0\0\6\0\1", 10), "song.mid", std::string(msg::getoverindex) + "\n"},
+        {{"song.mid", "Title"}, "RIFF....", "song.mid", std::string(msg::notmthd) + "\n"},
+        {{"song.mid", "Title"}, std::string("MThd\0\0\0\6\0\1", 10), "song.mid", std::string(msg::getoverindex) + "\n"},
         {{"-w", "song.mid"}, "", "song.mid", std::string(msg::getoverindex) + "\n"},
-        {{"song.mid", "T"}, std::string(65500, 'x'), "song.mid", "File 'song.mid' too long\n"},
+        {{"song.mid", "Title"}, std::string(65500, 'x'), "song.mid", "File 'song.mid' too long\n"},
         {{"-s", "song.mid"},
          asstring(concat({mthd(0, 1, 96), mtrk("00 90 3C 64 00 FF 2F 00")})),
          "song.mid",
@@ -161,7 +161,7 @@ TEST(fatalerrors, reportandleavenooutput) {
 TEST(fatalerrors, verboseshowsthemessageonbothstreams) {
     tempdir dir;
     writefile(dir / "song.mid", std::string("RIFF"));
-    const runresult run = runtonwerk(dir.path(), {"-v", "song.mid", "T"});
+    const runresult run = runtonwerk(dir.path(), {"-v", "song.mid", "Title"});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.out.ends_with("First junk must be MThd\n"));
     EXPECT_TRUE(run.err.ends_with("First junk must be MThd\n"));
@@ -169,20 +169,20 @@ TEST(fatalerrors, verboseshowsthemessageonbothstreams) {
 
 TEST(fatalerrors, filesthatcannotbeopenedorcreated) {
     tempdir dir;
-    const runresult missing = runtonwerk(dir.path(), {"nodir/song", "T"});
+    const runresult missing = runtonwerk(dir.path(), {"nodir/song", "Title"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "Error - can't open 'nodir/song.mid'\n");
 
     writefile(dir / "song.mid", chords());
     std::filesystem::create_directory(dir / "song.notes");
-    const runresult blocked = runtonwerk(dir.path(), {"song.mid", "T"});
+    const runresult blocked = runtonwerk(dir.path(), {"song.mid", "Title"});
     EXPECT_EQ(blocked.status, 1);
     EXPECT_EQ(blocked.err, "Error - can't create 'song.notes'\n");
 
     std::filesystem::create_directory(dir / "folder.mid");
     const runresult folder = runtonwerk(dir.path(), {"-s", "folder.mid"});
     EXPECT_EQ(folder.status, 1);
-    EXPECT_EQ(folder.err, "Error - can't open 'folder.mid'\n");
+    EXPECT_EQ(folder.err, "Converting 'folder.mid' -> 'folder.out'\nError - can't open 'folder.mid'\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "folder.out"));
 }
 
@@ -193,7 +193,7 @@ TEST(fatalerrors, writefailuresineverypipeline) {
         long limit;
     };
     const writecase cases[] = {
-        {{"song.mid", "T"}, "song.notes", 10},
+        {{"song.mid", "Title"}, "song.notes", 10},
         {{"-s", "song.mid"}, "song.out", 10},
         {{"-w", "song.mid"}, "song.wav", 5000},
         {{"-m", "-w", "song.mid"}, "song.wav", 100},

@@ -1,0 +1,106 @@
+// The wave previews as an ordinary audio tool reads them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "support/hexbytes.h"
+#include "support/runprogram.h"
+
+namespace tonwerk::testing {
+namespace {
+
+// Standard output of a shell command, or nothing when it fails.
+std::string capture(const std::string& command) {
+    std::string out;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return out;
+    char chunk[4096];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
+        out.append(chunk, got);
+    return pclose(pipe) == 0 ? out : std::string();
+}
+
+bool havesox() {
+    return !capture("command -v sox").empty();
+}
+
+// The frequency, in whole hertz from 100 to 2000, with the most energy in the samples.
+int dominantfrequency(const std::vector<std::int16_t>& samples) {
+    int best = 0;
+    double bestpower = -1;
+    for (int hertz = 100; hertz <= 2000; ++hertz) {
+        double re = 0, im = 0;
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const double phase = 2 * std::numbers::pi * hertz * static_cast<double>(i) / 8000;
+            re += samples[i] * std::cos(phase);
+            im += samples[i] * std::sin(phase);
+        }
+        if (re * re + im * im > bestpower) {
+            bestpower = re * re + im * im;
+            best = hertz;
+        }
+    }
+    return best;
+}
+
+// A4 for one second on channel 0, after a program change when program < 128.
+bytes onea4(int program) {
+    std::string events = "00 FF 51 03 07 A1 20 ";
+    if (program < 128) {
+        char change[16];
+        std::snprintf(change, sizeof change, "00 C0 %02X ", program);
+        events += change;
+    }
+    events += "00 90 45 7F  83 00 80 45 40  00 FF 2F 00";
+    return concat({mthd(0, 1, 192), mtrk(events)});
+}
+
+struct decodecase {
+    std::vector<std::string> args;
+    int program;
+    const char* samples;
+};
+
+TEST(wavedecode, aplayerreadsalawmonoat8000withthetoneplayed) {
+    if (!havesox()) {
+        if (std::getenv("CI") != nullptr)
+            FAIL() << "sox is needed to check the wave files";
+        GTEST_SKIP() << "sox is not installed";
+    }
+    const decodecase cases[] = {
+        {{"-w", "song.mid"}, 255, "192000"},
+        {{"-m", "-w", "song.mid"}, 40, nullptr},
+    };
+    for (const decodecase& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        tempdir dir;
+        writefile(dir / "song.mid", onea4(c.program));
+        ASSERT_EQ(runtonwerk(dir.path(), c.args).status, 0);
+        const std::string wave = (dir / "song.wav").string();
+        EXPECT_EQ(capture("sox --i -r " + wave), "8000\n");
+        EXPECT_EQ(capture("sox --i -c " + wave), "1\n");
+        EXPECT_EQ(capture("sox --i -e " + wave), "A-law\n");
+        const std::size_t size = std::filesystem::file_size(dir / "song.wav");
+        EXPECT_EQ(capture("sox --i -s " + wave), std::to_string(size - 44) + "\n");
+        if (c.samples != nullptr) {
+            EXPECT_EQ(capture("sox --i -s " + wave), std::string(c.samples) + "\n");
+        }
+
+        const std::string pcm = capture("sox " + wave + " -t raw -e signed -b 16 -L -");
+        ASSERT_EQ(pcm.size(), 2 * (size - 44));
+        std::vector<std::int16_t> samples(2000);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const std::size_t at = 2 * (1000 + i);
+            samples[i] = static_cast<std::int16_t>(static_cast<unsigned char>(pcm[at]) |
+                                                   static_cast<unsigned char>(pcm[at + 1]) << 8);
+        }
+        EXPECT_NEAR(dominantfrequency(samples), 440, 2);
+    }
+}
+
+}  // namespace
+}  // namespace tonwerk::testing
