@@ -1,0 +1,37 @@
+// Reading a ringing tones text transfer language (RTTTL) text in place:
+// "name:settings:notes", settings "d=4,o=6,b=63", notes like "8c#6.".
+#pragma once
+
+#include <cstdint>
+
+namespace tonwerk {
+
+// What a note uses when it gives no value or octave, and the beat.
+struct rtttlsettings {
+    std::uint16_t duration = 4;  // note value, 4 = quarter note; never 0
+    std::uint16_t octave = 6;    // octave 6 plays c at 523.3 Hz
+    std::uint16_t tempo = 63;    // quarter notes per minute; never 0
+};
+
+// One note as the ring tone generator plays it.
+struct rtttlnote {
+    std::uint16_t frequency;  // tenths of a hertz; 0 for a pause
+    std::uint32_t length;     // samples at 8000 per second
+};
+
+// Reads a number at pos as the C library's strtoul does for 32 bits: leading
+// white space, an optional sign (minus negates modulo 2^32), digits in base 10
+// or, with automaticbase, in hexadecimal after 0x or 0X and octal after a
+// leading 0; too large a number gives 2^32 - 1. Moves pos past it; without
+// digits pos stays and the number is 0.
+std::uint32_t rtttlnumber(const char*& pos, bool automaticbase);
+
+// Reads the name and settings parts of the NUL-terminated text into settings
+// and returns where the notes start: the end of the text when there are none.
+const char* rtttlheader(const char* text, rtttlsettings& settings);
+
+// Reads the note at pos, which is not the end of the text, and moves pos past
+// the note and the comma after it.
+rtttlnote rtttlread(const char*& pos, const rtttlsettings& settings);
+
+}  // namespace tonwerk
