@@ -81,22 +81,23 @@ void openfiles(const cmdline& line) {
         fatalmsg(msg::cantcreate, line.outputname.c_str());
 }
 
-// Reads the RTTTL text into the run's buffer without its trailing line breaks.
-void readrtttl(const cmdline& line) {
+// Reads the RTTTL text into the run's buffer without its trailing line breaks;
+// returns its length.
+std::size_t readrtttl(const cmdline& line) {
     std::size_t length = std::fread(run.text, 1, rtttlcapacity, run.input);
     if (std::ferror(run.input))
         fatalmsg(msg::cantopen, line.inputname.c_str());
     while (length > 0 && (run.text[length - 1] == '\r' || run.text[length - 1] == '\n'))
         --length;
     run.text[length] = '\0';
+    return length;
 }
 
-// The device console takes the text as one line: no control characters.
-void checkrtttlline() {
-    for (const char c : run.text) {
-        if (c == '\0')
-            break;
-        const auto byte = static_cast<unsigned char>(c);
+// The device console takes the text as one line: no control characters, a
+// zero byte included.
+void checkrtttlline(std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(run.text[i]);
         if (byte < 0x20 || byte == 0x7F)
             fatalmsg(msg::rtttlcontrol);
     }
@@ -197,9 +198,9 @@ int tonwerkrun(int argc, const char* const* argv) {
     openfiles(line);
     convertcounts counts;
     if (line.rtttl) {
-        readrtttl(line);
+        const std::size_t length = readrtttl(line);
         if (!line.wave) {
-            checkrtttlline();
+            checkrtttlline(length);
             outprintf(console.output, "mod cmd RING rtttl %c %s\r\n", line.tag, run.text);
         }
     } else {

@@ -133,6 +133,7 @@ TEST(fatalerrors, reportandleavenooutput) {
     const std::string twolines = "x:d=4:c,\nmod cmd RING format\r\n";
     const fatalcase cases[] = {
         {{"-r", "tune.txt"}, twolines, "tune.txt", std::string(msg::rtttlcontrol) + "\n"},
+        {{"-r", "tune.txt"}, std::string("x:d=4:c\0,d\r\n", 13), "tune.txt", std::string(msg::rtttlcontrol) + "\n"},
         {{"-r", "tune.notes"}, "x:d=4:c", "tune.notes", "Error - output 'tune.notes' is the input file\n"},
         {{"-s", "x.out"}, "MThd", "x.out", "Error - output 'x.out' is the input file\n"},
         {{"song.mid", "Title"}, "RIFF....", "song.mid", std::string(msg::notmthd) + "\n"},
