@@ -1,0 +1,127 @@
+#include "synth/attackdecay.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "synth/modchain.h"
+#include "synth/tremolo.h"
+
+namespace tonwerk {
+namespace {
+
+// Runs the envelope over n samples of 10000, one at a time, and returns the
+// attenuation after each.
+std::vector<std::uint16_t> trace(attackdecay& envelope, std::size_t n) {
+    std::vector<std::uint16_t> attenuations;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::int16_t sample = 10000;
+        envelope.apply(&sample, 1);
+        attenuations.push_back(envelope.currentattenuation());
+    }
+    return attenuations;
+}
+
+TEST(attackdecay, rampsInDecibelsThroughAttackAndDecay) {
+    attackdecay envelope(nullptr, 250, 8, 400, 0, 150);
+    const std::vector<std::uint16_t> a = trace(envelope, 2000);
+    EXPECT_EQ(a[0], 6000);
+    EXPECT_EQ(a[125], 3000);
+    EXPECT_EQ(a[250], 0);
+    EXPECT_EQ(a[450], 400);
+    EXPECT_EQ(a[650], 800);
+    EXPECT_EQ(a[1999], 800);  // sustain step 0 holds the decay depth
+    EXPECT_FALSE(envelope.finished());
+}
+
+TEST(attackdecay, attenuatesEachSampleByItsRampValue) {
+    attackdecay envelope(nullptr, 250, 8, 400, 0, 0);
+    std::vector<std::int16_t> block(251, 10000);
+    envelope.apply(block.data(), 251);
+    EXPECT_EQ(block[0], 10);
+    EXPECT_EQ(block[125], 316);
+    EXPECT_EQ(block[250], 10000);
+}
+
+TEST(attackdecay, withoutAttackAndDecaySustainsFromZero) {
+    attackdecay envelope(nullptr, 0, 20, 0, 3, 0);
+    std::int16_t first = 12345;
+    envelope.apply(&first, 1);
+    EXPECT_EQ(first, 12345);
+    const std::vector<std::uint16_t> a = trace(envelope, 7);
+    const std::vector<std::uint16_t> expected = {0, 0, 100, 100, 100, 200, 200};
+    EXPECT_EQ(a, expected);  // the decay depth is never applied
+}
+
+TEST(attackdecay, sustainFinishesAtSixtyDecibelsAndHolds) {
+    attackdecay envelope(nullptr, 0, 0, 0, 2, 10);
+    EXPECT_EQ(trace(envelope, 120).back(), 5900);
+    EXPECT_FALSE(envelope.finished());
+    EXPECT_EQ(trace(envelope, 1).back(), 6000);  // the 60th step, at t = 120
+    EXPECT_TRUE(envelope.finished());
+    EXPECT_EQ(trace(envelope, 80).back(), 6000);
+}
+
+TEST(attackdecay, releaseStepsOneDecibelAtATimeUntilSilent) {
+    attackdecay envelope(nullptr, 0, 6, 1, 0, 25);
+    trace(envelope, 10);
+    ASSERT_EQ(envelope.currentattenuation(), 600);
+    envelope.release();
+    const std::vector<std::uint16_t> a = trace(envelope, 1349);
+    EXPECT_EQ(a[23], 600);
+    EXPECT_EQ(a[24], 700);
+    EXPECT_EQ(a[1348], 5900);
+    EXPECT_FALSE(envelope.finished());
+    EXPECT_EQ(trace(envelope, 1).back(), 6000);  // (60 - 6) * 25 released samples
+    EXPECT_TRUE(envelope.finished());
+}
+
+TEST(attackdecay, releasesFromTheMiddleOfTheAttack) {
+    attackdecay envelope(nullptr, 250, 8, 400, 2000, 1);
+    trace(envelope, 126);  // t = 125: 30 dB
+    envelope.release();
+    const std::vector<std::uint16_t> a = trace(envelope, 29);
+    EXPECT_EQ(a[0], 3100);
+    EXPECT_EQ(a[28], 5900);
+    EXPECT_FALSE(envelope.finished());
+    EXPECT_EQ(trace(envelope, 1).back(), 6000);
+    EXPECT_TRUE(envelope.finished());
+}
+
+TEST(attackdecay, releaseStepZeroSilencesTheFirstReleasedSample) {
+    attackdecay envelope(nullptr, 0, 0, 0, 0, 0);
+    std::int16_t sample = 10000;
+    envelope.apply(&sample, 1);
+    envelope.release();
+    EXPECT_FALSE(envelope.finished());
+    sample = 32767;
+    envelope.apply(&sample, 1);
+    EXPECT_TRUE(envelope.finished());
+    EXPECT_EQ(sample, 32);
+}
+
+TEST(attackdecay, releasePassesOnAndFinishedAnswersForTheChain) {
+    modchain chain;
+    auto* first = new attackdecay(&chain, 0, 0, 0, 0, 0);
+    new tremolo(&chain, 4, 10);
+    chain.release();
+    std::int16_t sample = 100;
+    first->apply(&sample, 1);
+    EXPECT_TRUE(chain.finished());
+    EXPECT_STREQ(first->name, "attackdecay");
+}
+
+TEST(tremolo, swingsAroundItsDepthWithAPeriodOfRateHertz) {
+    tremolo swing(nullptr, 4, 10);
+    std::vector<std::int16_t> block(6000, 10000);
+    swing.apply(block.data(), 6000);
+    EXPECT_EQ(block[0], 8912);     // 1 dB at the mean
+    EXPECT_EQ(block[500], 10000);  // crest: 0 dB
+    EXPECT_EQ(block[1500], 7943);  // trough: 2 dB
+    for (std::size_t i = 0; i < 4000; ++i)
+        ASSERT_EQ(block[i], block[i + 2000]) << i;
+    EXPECT_STREQ(swing.name, "tremolo");
+}
+
+}  // namespace
+}  // namespace tonwerk

@@ -1,0 +1,193 @@
+#include "synth/multisynth.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "synth/melodic.h"
+#include "synth/nextrandom.h"
+#include "synth/samplearith.h"
+#include "synthhelp.h"
+
+namespace tonwerk {
+namespace {
+
+constexpr std::uint16_t blocksize = 960;
+constexpr std::uint16_t forever = 3000;  // the driver's time limit in seconds
+constexpr std::uint8_t organclass = 1;
+constexpr std::uint8_t stringsclass = 2;
+constexpr std::uint8_t bassclass = 10;
+constexpr std::uint8_t noclass = 12;
+
+// The samples of every block rendered, and the flag after each.
+struct enginerun {
+    std::vector<std::int16_t> samples;
+    std::vector<bool> playing;
+};
+
+// Renders blocks of 960 as the driver does, until the tune ends or for at most maxblocks.
+enginerun play(const std::vector<tonerec>& list, std::size_t maxblocks, std::uint8_t repeat = 0,
+               std::uint16_t timelimit = forever) {
+    randomseed = 1;
+    multisynth engine(list.data(), static_cast<std::uint16_t>(list.size()), repeat, timelimit);
+    enginerun run;
+    while (engine.stillplaying && run.playing.size() < maxblocks) {
+        std::vector<std::int16_t> block(blocksize, 0);
+        engine.render(block.data(), blocksize);
+        run.samples.insert(run.samples.end(), block.begin(), block.end());
+        run.playing.push_back(engine.stillplaying);
+    }
+    return run;
+}
+
+tonerec organnote(std::uint16_t delay, std::uint16_t duration = 20000) {
+    return {organclass, 15, 4400, delay, duration};
+}
+
+TEST(multisynth, startsEachToneAtItsExactSample) {
+    const enginerun late = play({{noclass, 0, 0, 2000, 0}, organnote(8000)}, 20);
+    const enginerun early = play({organnote(8000)}, 20);
+    ASSERT_EQ(late.samples.size(), 11 * blocksize);  // ends in the block covering 10000
+    EXPECT_TRUE(std::all_of(late.samples.begin(), late.samples.begin() + 2000, [](std::int16_t s) { return s == 0; }));
+    EXPECT_NE(late.samples[2001], 0);
+    EXPECT_TRUE(std::equal(late.samples.begin() + 2000, late.samples.end(), early.samples.begin()));
+}
+
+TEST(multisynth, aToneWithoutInstrumentOnlyTakesItsTime) {
+    const enginerun gap = play({organnote(100, 500), {noclass, 15, 4400, 800, 9000}, organnote(1000, 500)}, 20);
+    const enginerun plain = play({organnote(900, 500), organnote(1000, 500)}, 20);
+    EXPECT_EQ(gap.samples, plain.samples);
+    EXPECT_EQ(gap.samples.size(), 2 * blocksize);
+}
+
+TEST(multisynth, tonesWithoutDelayStartTogether) {
+    const tonerec bassnote = {bassclass, 12, 1100, 1000, 3000};
+    const tonerec chordorgan = organnote(0, 3000);
+    tonerec lateorgan = organnote(1000, 3000);
+    tonerec firstbass = bassnote;
+    firstbass.delay = 0;
+    EXPECT_EQ(play({chordorgan, bassnote}, 5).samples, play({firstbass, lateorgan}, 5).samples);
+}
+
+TEST(multisynth, mapsLevelStepsToAttenuation) {
+    const std::uint16_t map[] = {30, 24, 18, 15, 12, 10, 9, 8, 7, 6, 5, 4, 3, 3, 2, 1, 0, 0};
+    for (std::uint8_t step = 0; step < std::size(map); ++step) {
+        const enginerun run = play({{stringsclass, step, 4400, 4000, 1000}}, 10);
+        mixgroup host(0);
+        strings player(0, host);
+        player.play(4400, 1000, map[step]);
+        EXPECT_EQ(run.samples, test::rendergroup(host, 5 * blocksize)) << int{step};
+    }
+}
+
+TEST(multisynth, endsInTheBlockCoveringTheLastDelayAndCompletesIt) {
+    const enginerun ending = play({organnote(8000, 9000)}, 20);
+    const enginerun going = play({organnote(8000, 9000), {noclass, 0, 0, 1000, 0}}, 20);
+    ASSERT_EQ(ending.playing.size(), 9u);
+    EXPECT_TRUE(ending.playing[7]);
+    EXPECT_FALSE(ending.playing[8]);
+    EXPECT_TRUE(going.playing[8]);
+    EXPECT_TRUE(std::equal(ending.samples.begin(), ending.samples.end(), going.samples.begin()));
+    EXPECT_NE(ending.samples.back(), 0);
+}
+
+TEST(multisynth, fadesOutPerChunkAndStopsAtTheTimeLimit) {
+    const std::vector<tonerec> list(20, organnote(960, 500));
+    const enginerun reference = play(list, 12);
+    randomseed = 1;
+    multisynth engine(list.data(), 20, 0, 1);
+    for (std::uint16_t block = 1; block <= 8; ++block) {
+        std::vector<std::int16_t> samples(blocksize, 0);
+        engine.render(samples.data(), blocksize);
+        std::vector<std::int16_t> expected(reference.samples.begin() + (block - 1) * blocksize,
+                                           reference.samples.begin() + block * blocksize);
+        attenuateblock(expected.data(), blocksize, static_cast<std::uint16_t>(block * 100));
+        EXPECT_EQ(samples, expected) << "block " << block;
+        EXPECT_TRUE(engine.stillplaying);
+    }
+    std::vector<std::int16_t> ninth(blocksize, 1234);
+    engine.render(ninth.data(), blocksize);  // 320 samples left: not rendered
+    EXPECT_FALSE(engine.stillplaying);
+    EXPECT_TRUE(std::all_of(ninth.begin(), ninth.end(), [](std::int16_t s) { return s == 1234; }));
+}
+
+TEST(multisynth, fadeRisesOncePerChunk) {
+    const std::vector<tonerec> list(8, organnote(480, 500));
+    const enginerun reference = play(list, 1);
+    randomseed = 1;
+    multisynth engine(list.data(), 8, 0, 3);  // 24000 samples: the fade rises from the start
+    std::vector<std::int16_t> samples(blocksize, 0);
+    engine.render(samples.data(), blocksize);
+    std::vector<std::int16_t> expected = reference.samples;
+    attenuateblock(expected.data(), 480, 100);
+    attenuateblock(expected.data() + 480, 480, 200);
+    EXPECT_EQ(samples, expected);
+}
+
+TEST(multisynth, aChunkThatFitsAfterTheLimitIsRenderedAtTheFullFade) {
+    // Limit 1 s: block 9 starts at 7680 with 320 samples left. Its chunk up
+    // to the tone at 8380 does not fit and advances nothing; the rest of the
+    // block (260) fits and continues the voices at 60 dB.
+    const std::vector<tonerec> list = {organnote(8380, 9000), {noclass, 0, 0, 900, 0}};
+    const enginerun reference = play(list, 9);
+    randomseed = 1;
+    multisynth engine(list.data(), 2, 0, 1);
+    std::vector<std::int16_t> samples(blocksize);
+    for (int block = 0; block < 9; ++block) {
+        std::fill(samples.begin(), samples.end(), 0);
+        engine.render(samples.data(), blocksize);
+    }
+    EXPECT_FALSE(engine.stillplaying);
+    EXPECT_TRUE(std::all_of(samples.begin(), samples.begin() + 700, [](std::int16_t s) { return s == 0; }));
+    std::vector<std::int16_t> expected(reference.samples.begin() + 7680, reference.samples.begin() + 7940);
+    attenuateblock(expected.data(), 260, 6000);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), samples.begin() + 700));
+    EXPECT_TRUE(std::any_of(expected.begin(), expected.end(), [](std::int16_t s) { return s != 0; }));
+}
+
+TEST(multisynth, repeatStartsTheListAgainWithoutAGap) {
+    const enginerun repeated = play({organnote(500, 300)}, 3, 1);
+    const enginerun written = play(std::vector<tonerec>(6, organnote(500, 300)), 3);
+    EXPECT_EQ(repeated.samples, written.samples);
+    EXPECT_TRUE(repeated.playing.back());
+}
+
+TEST(multisynth, repeatWithoutTimeToPassEnds) {
+    const enginerun empty = play({}, 3, 1);
+    EXPECT_EQ(empty.playing, std::vector<bool>{false});
+    EXPECT_TRUE(std::all_of(empty.samples.begin(), empty.samples.end(), [](std::int16_t s) { return s == 0; }));
+    const enginerun chord = play({organnote(0), {bassclass, 15, 1100, 0, 4000}}, 3, 1);
+    EXPECT_EQ(chord.playing, std::vector<bool>{false});
+    EXPECT_NE(chord.samples[500], 0);
+}
+
+TEST(multisynth, sameTuneSameSamples) {
+    std::vector<tonerec> tune;
+    for (std::uint16_t i = 0; i < 60; ++i) {
+        const auto instclass = static_cast<std::uint8_t>(i % 13);
+        const bool keyed = instclass == 3 || (instclass >= 6 && instclass <= 7) || instclass == 9;
+        const auto freq = static_cast<std::uint16_t>(keyed ? 35 + i % 47 : 1000 + 97 * i);
+        tune.push_back({instclass, static_cast<std::uint8_t>(i % 16), freq, static_cast<std::uint16_t>(i % 3 * 150),
+                        static_cast<std::uint16_t>(200 + 31 * i)});
+    }
+    const enginerun first = play(tune, 400);
+    const enginerun second = play(tune, 400);
+    EXPECT_EQ(first.samples, second.samples);
+    EXPECT_EQ(first.samples.size(), 10 * blocksize);  // 9000 samples of delays
+    EXPECT_FALSE(first.playing.back());
+}
+
+TEST(multisynth, deletesSoundingVoicesThroughTheBaseClass) {
+    std::vector<tonerec> tune;
+    for (std::uint8_t c = 0; c < 12; ++c)
+        tune.push_back({c, 15, static_cast<std::uint16_t>(c == 3 ? 49 : 40 + c), 10, 30000});
+    std::unique_ptr<mixgroup> engine = std::make_unique<multisynth>(tune.data(), 12, 0, forever);
+    std::vector<std::int16_t> samples(blocksize, 0);
+    static_cast<multisynth&>(*engine).render(samples.data(), blocksize);
+    EXPECT_NE(samples[200], 0);
+    engine.reset();  // the sanitizer build checks that every voice is freed
+}
+
+}  // namespace
+}  // namespace tonwerk

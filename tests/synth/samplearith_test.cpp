@@ -1,0 +1,63 @@
+#include "synth/samplearith.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+
+namespace tonwerk {
+namespace {
+
+TEST(attenuateblock, roundsHundredthsToWholeDecibels) {
+    struct rounding {
+        std::uint16_t hundredths;
+        std::int16_t in;
+        std::int16_t out;
+    };
+    const rounding cases[] = {
+        {0, 32767, 32767},   {49, 32767, 32767}, {50, 1000, 891},    {149, 1000, 891},
+        {150, 1000, 794},    {5950, 32767, 32},  {65535, 32767, 32}, {600, -20000, -10023},
+    };
+    for (const rounding& c : cases) {
+        std::int16_t block[3] = {c.in, c.in, c.in};
+        attenuateblock(block, 3, c.hundredths);
+        for (std::int16_t s : block)
+            EXPECT_EQ(s, c.out) << c.hundredths << " hundredths of " << c.in;
+    }
+}
+
+TEST(mixadd, backsOffTheRestOfTheBlockAtEachClip) {
+    std::vector<std::int16_t> output(10, 20000);
+    std::vector<std::int16_t> block(10, 20000);
+    EXPECT_EQ(mixadd(output.data(), block.data(), 10), 3);
+    EXPECT_EQ(block[1], 17825);
+    EXPECT_EQ(block[2], 14159);
+    EXPECT_EQ(block[3], 10024);
+    const std::vector<std::int16_t> expected = {32767, 32767, 32767, 30024, 30024,
+                                                30024, 30024, 30024, 30024, 30024};
+    EXPECT_EQ(output, expected);
+}
+
+TEST(mixadd, fullScaleClipsThirteenTimesThenSilencesTheBlock) {
+    std::vector<std::int16_t> output(500, 32767);
+    std::vector<std::int16_t> block(500, 32767);
+    EXPECT_EQ(mixadd(output.data(), block.data(), 500), 13);
+    EXPECT_EQ(block[13], 0);
+    EXPECT_EQ(block[499], 0);
+    std::vector<std::int16_t> low(500, -32768);
+    std::vector<std::int16_t> negative(500, -32768);
+    EXPECT_EQ(mixadd(low.data(), negative.data(), 500), 13);
+    EXPECT_EQ(low[499], -32768);
+}
+
+TEST(mixadd, addsWithoutClipsUnchanged) {
+    std::int16_t output[3] = {-5, 100, 32000};
+    std::int16_t block[3] = {5, -200, 767};
+    EXPECT_EQ(mixadd(output, block, 3), 0);
+    EXPECT_EQ(output[0], 0);
+    EXPECT_EQ(output[1], -100);
+    EXPECT_EQ(output[2], 32767);
+}
+
+}  // namespace
+}  // namespace tonwerk

@@ -1,0 +1,36 @@
+#include "synth/sinetable.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+namespace tonwerk {
+namespace {
+
+TEST(sinetable, holdsTheRoundedQuarterSine) {
+    for (std::uint16_t i = 0; i <= sinequarter; ++i) {
+        const double exact = 32767.0 * std::sin(std::numbers::pi / 2 * i / sinequarter);
+        ASSERT_EQ(sinetable[i], std::lround(exact)) << "entry " << i;
+    }
+    const std::uint16_t start[] = {0, 13, 26, 39, 51, 64};
+    for (std::uint16_t i = 0; i < 6; ++i)
+        EXPECT_EQ(sinetable[i], start[i]);
+    EXPECT_EQ(sinetable[2000], 23170);
+    EXPECT_EQ(sinetable[3985], 32766);
+    EXPECT_EQ(sinetable[3986], 32767);
+}
+
+TEST(sinevalue, foldsThePhaseOntoTheQuarterTable) {
+    const std::pair<std::uint32_t, std::int16_t> points[] = {
+        {0, 0},          {4000, 32767}, {8000, 0},         {12000, -32767}, {16000, 0},
+        {2000, 23170},   {14000, -23170}, {6000, 23170},   {10000, -23170}, {16000u * 9 + 4000, 32767},
+        {4294967295u, static_cast<std::int16_t>(sinetable[8000 - 4294967295u % 16000])},
+    };
+    for (const auto& [phase, value] : points)
+        EXPECT_EQ(sinevalue(phase), value) << "phase " << phase;
+}
+
+}  // namespace
+}  // namespace tonwerk

@@ -1,0 +1,64 @@
+// Helpers of the synthesizer tests: rendering a group block by block, and
+// building the voices a recipe should create, by hand.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "synth/attackdecay.h"
+#include "synth/instrument.h"
+#include "synth/mixgroup.h"
+#include "synth/noisegen.h"
+#include "synth/pluckgen.h"
+#include "synth/sinegen.h"
+#include "synth/trapezgen.h"
+#include "synth/tremolo.h"
+
+namespace tonwerk::test {
+
+// Renders samples of the group into a zeroed buffer, in blocks of the given size.
+inline std::vector<std::int16_t> rendergroup(mixgroup& group, std::size_t samples, std::uint16_t block = 960) {
+    std::vector<std::int16_t> out(samples, 0);
+    for (std::size_t at = 0; at < samples; at += block) {
+        const auto n = static_cast<std::uint16_t>(std::min<std::size_t>(block, samples - at));
+        group.render(out.data() + at, n);
+    }
+    return out;
+}
+
+// One voice as a recipe should make it.
+struct voicespec {
+    voicekind kind;
+    std::uint16_t frequency;
+    std::uint16_t level;
+    std::uint16_t slope;
+    std::uint16_t tremolorate;
+    std::uint16_t tremolodepth;
+    envelopeshape envelope;
+};
+
+// Creates the voice in the group, with its tremolo (if any) and its envelope.
+inline void addvoice(mixgroup& group, const voicespec& v, std::uint16_t duration) {
+    generator* voice = nullptr;
+    switch (v.kind) {
+    case voicekind::sine:
+        voice = new sinegen(group, v.frequency, duration, v.level);
+        break;
+    case voicekind::trapezoid:
+        voice = new trapezgen(group, v.frequency, duration, v.level, v.slope);
+        break;
+    case voicekind::pluck:
+        voice = new pluckgen(group, v.frequency, duration, v.level);
+        break;
+    case voicekind::noise:
+        voice = new noisegen(group, v.frequency, duration, v.level);
+        break;
+    }
+    if (v.tremolorate != 0)
+        new tremolo(&voice->chain, v.tremolorate, v.tremolodepth);
+    const envelopeshape& e = v.envelope;
+    new attackdecay(&voice->chain, e.attack, e.decaydepth, e.decay, e.sustainstep, e.releasestep);
+}
+
+}  // namespace tonwerk::test

@@ -1,0 +1,77 @@
+#include "synth/wavetable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "synth/nextrandom.h"
+#include "synth/waveperiod.h"
+
+namespace tonwerk {
+namespace {
+
+TEST(nextrandom, followsTheMinimalStandardSequence) {
+    randomseed = 1;
+    EXPECT_EQ(nextrandom(), 16807);
+    EXPECT_EQ(nextrandom(), 282475249);
+    EXPECT_EQ(nextrandom(), 1622650073);
+    EXPECT_EQ(randomseed, 1622650073);
+    randomseed = 0;
+    EXPECT_EQ(nextrandom(), 719435623);
+    randomseed = 1;
+}
+
+TEST(randomentry, shiftsTheRandomValueToSixteenBits) {
+    randomseed = 1;
+    EXPECT_EQ(randomentry(), 0);  // (16807 - 16384) >> 16
+    EXPECT_EQ(randomentry(), (282475249 - 16384) >> 16);
+    randomseed = 1;
+}
+
+TEST(selectperiod, picksTheSmallestStepWithinHalfAPercent) {
+    struct selection {
+        std::uint16_t frequency;
+        std::uint16_t length;
+        std::uint16_t step;
+    };
+    const selection cases[] = {{654, 123, 1}, {4400, 109, 6}, {39510, 83, 41}, {65535, 28, 23}, {4440, 18, 1}};
+    for (const selection& c : cases) {
+        const waveperiod p = selectperiod(static_cast<std::uint16_t>(c.frequency / 5));
+        EXPECT_EQ(p.length, c.length) << c.frequency;
+        EXPECT_EQ(p.step, c.step) << c.frequency;
+    }
+}
+
+TEST(selectperiod, fitsTheTablesFromThreeHertzUp) {
+    for (std::uint32_t s = 1; s <= 65535 / 5; ++s) {
+        const waveperiod p = selectperiod(static_cast<std::uint16_t>(s));
+        ASSERT_LT(p.step, p.length) << s;
+        if (s >= 30 / 5) {
+            ASSERT_LE(p.length, wavetablesize) << s;
+        }
+    }
+}
+
+TEST(normalisetable, removesTheMeanAndScalesToFullScale) {
+    std::vector<std::int16_t> table = {100, 300, 200, 400};  // mean 250
+    normalisetable(table.data(), 4);
+    // -150, 50, -50, 150 scaled by 327670000 / 150 / 10000
+    const std::vector<std::int16_t> expected = {-32766, 10922, -10922, 32766};
+    EXPECT_EQ(table, expected);
+    std::vector<std::int16_t> flat(5, 7);
+    normalisetable(flat.data(), 5);
+    EXPECT_TRUE(std::all_of(flat.begin(), flat.end(), [](std::int16_t e) { return e == 0; }));
+}
+
+TEST(normalisetable, cutsTheMeanRemovedEntriesToSixteenBits) {
+    std::vector<std::int16_t> table = {-32768, -32768, -32768, 32767};  // mean -16384
+    normalisetable(table.data(), 4);
+    // -16384 three times and 49151 cut to -16385, the peak: scale 19998
+    EXPECT_EQ(table[0], -32764);
+    EXPECT_EQ(table[3], -32766);
+}
+
+}  // namespace
+}  // namespace tonwerk
