@@ -178,6 +178,28 @@ TEST(multisynth, sameTuneSameSamples) {
     EXPECT_FALSE(first.playing.back());
 }
 
+// FNV-1a over the samples of a dense tune of every class, about ten notes
+// sounding at a time; pins every sample of the renderer at once.
+TEST(multisynth, denseTuneRendersTheKnownSamples) {
+    const std::uint16_t pitches[13] = {2616, 3296, 3920, 42, 5233, 4400, 36, 38, 6593, 56, 1100, 1468, 4400};
+    const std::uint16_t cymbals[4] = {49, 52, 80, 44};
+    std::vector<tonerec> tune;
+    for (std::uint16_t i = 0; i < 300; ++i) {
+        const auto instclass = static_cast<std::uint8_t>(i % 13);
+        const std::uint16_t freq = instclass == 3 ? cymbals[i / 13 % 4] : pitches[instclass];
+        tune.push_back({instclass, static_cast<std::uint8_t>(i % 17), freq, static_cast<std::uint16_t>(i % 5 * 100),
+                        static_cast<std::uint16_t>(i % 7 * 1000)});
+    }
+    const enginerun run = play(tune, 1000);
+    std::uint64_t hash = 14695981039346656037u;
+    for (const std::int16_t s : run.samples) {
+        hash ^= static_cast<std::uint16_t>(s);
+        hash *= 1099511628211u;
+    }
+    EXPECT_EQ(run.samples.size(), 63 * blocksize);
+    EXPECT_EQ(hash, 11206610895191728179u);
+}
+
 TEST(multisynth, deletesSoundingVoicesThroughTheBaseClass) {
     std::vector<tonerec> tune;
     for (std::uint8_t c = 0; c < 12; ++c)
