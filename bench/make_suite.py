@@ -3,8 +3,12 @@
 notes, composed here from a chord progression, for comparing the synthesizer's
 speed with another renderer. Usage: make_suite.py OUTPUT.mid"""
 
+import os
 import struct
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "examples"))
+from make_examples import varint  # noqa: E402
 
 DIVISION = 96          # ticks per quarter note
 BARS = 96              # at 120 beats per minute: 192 seconds
@@ -14,15 +18,6 @@ SIXTEENTH = DIVISION // 4
 
 # I - vi - IV - V in C, as root keys and triads.
 PROGRESSION = [(48, [60, 64, 67]), (45, [57, 60, 64]), (41, [53, 57, 60]), (43, [55, 59, 62])]
-
-
-def varint(value):
-    out = [value & 0x7F]
-    value >>= 7
-    while value:
-        out.insert(0, 0x80 | (value & 0x7F))
-        value >>= 7
-    return bytes(out)
 
 
 class Track:

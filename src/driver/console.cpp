@@ -16,6 +16,17 @@ void vline(std::FILE* stream, const char* format, std::va_list args) {
     std::fputc('\n', stream);
 }
 
+// The line on standard output with "-v", then on standard error.
+void vreport(const char* format, std::va_list args) {
+    if (console.verbose) {
+        std::va_list copy;
+        va_copy(copy, args);
+        vline(stdout, format, copy);
+        va_end(copy);
+    }
+    vline(stderr, format, args);
+}
+
 [[noreturn]] void endprocess() {
     std::fflush(stdout);
     std::fflush(stderr);
@@ -48,25 +59,15 @@ void tracemsg(const char* format, ...) {
 
 void infomsg(const char* format, ...) {
     std::va_list args;
-    if (console.verbose) {
-        va_start(args, format);
-        vline(stdout, format, args);
-        va_end(args);
-    }
     va_start(args, format);
-    vline(stderr, format, args);
+    vreport(format, args);
     va_end(args);
 }
 
 void fatalmsg(const char* format, ...) {
     std::va_list args;
-    if (console.verbose) {
-        va_start(args, format);
-        vline(stdout, format, args);
-        va_end(args);
-    }
     va_start(args, format);
-    vline(stderr, format, args);
+    vreport(format, args);
     va_end(args);
     discardoutput();
     shutdown();
