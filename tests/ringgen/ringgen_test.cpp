@@ -13,6 +13,7 @@ namespace tonwerk {
 namespace {
 
 using testing::blocksamples;
+using testing::expectsilence;
 using testing::renderblocks;
 using testing::sineat;
 
@@ -21,13 +22,9 @@ constexpr tonerec a440{0, 15, 4400, 8000, 4000};
 // Expects the tone's sine from start over duration + 1 samples.
 void expecttone(const std::vector<std::int16_t>& samples, std::uint32_t start, std::uint32_t duration,
                 std::uint16_t frequency, std::uint8_t amplitude) {
+    ASSERT_LT(start + duration, samples.size());
     for (std::uint32_t t = 0; t <= duration; ++t)
         ASSERT_EQ(samples[start + t], sineat(t, frequency, amplitude)) << "at " << start + t;
-}
-
-void expectsilence(const std::vector<std::int16_t>& samples, std::uint32_t from, std::uint32_t to) {
-    for (std::uint32_t t = from; t < to; ++t)
-        ASSERT_EQ(samples[t], 0) << "at " << t;
 }
 
 TEST(ringgen, singletonesoundsfor4001samplesandrepeatsevery8000) {

@@ -14,6 +14,7 @@ namespace tonwerk {
 namespace {
 
 using testing::blocksamples;
+using testing::expectsilence;
 using testing::renderblocks;
 using testing::sineat;
 
@@ -63,11 +64,6 @@ void expectnote(const std::vector<std::int16_t>& samples, std::uint32_t start, c
         const std::int32_t expected = attenuation[t] == 0 ? value : value * 10000 / factor;
         ASSERT_EQ(samples[start + t], expected) << "at " << start + t;
     }
-}
-
-void expectsilence(const std::vector<std::int16_t>& samples, std::uint32_t from, std::uint32_t to) {
-    for (std::uint32_t t = from; t < to; ++t)
-        ASSERT_EQ(samples[t], 0) << "at " << t;
 }
 
 TEST(rtttlrender, driverenvelope) {
@@ -140,6 +136,28 @@ TEST(rtttlrender, restartafterarepeatpause) {
         expectnote(samples, 0, noenvelope, 4000);
         expectsilence(samples, 4001, r.restart);
         expectnote(samples, r.restart, noenvelope, 4000);
+    }
+}
+
+TEST(rtttlrender, apauseisquietbutholdsitstimeandavoice) {
+    ringgen ringer = fromtext("x:b=120:8p,8c", noenvelope);
+    const std::vector<std::int16_t> samples = renderblocks(ringer, 4, 7);
+    expectsilence(samples, 0, 2000);
+    expectnote(samples, 2000, noenvelope, 2000);
+    expectsilence(samples, 4001, 6000);
+
+    // Notes of 0 samples at one instant: eleven pauses leave a voice for the
+    // one-sample c after them, twelve take them all.
+    std::string pauses = "x:b=65535:";
+    for (int p = 0; p < 11; ++p)
+        pauses += "32p,";
+    for (const bool crowded : {false, true}) {
+        const std::string text = pauses + (crowded ? "32p,29c" : "29c");
+        ringgen voices = fromtext(text.c_str(), noenvelope);
+        std::vector<std::int16_t> played = renderblocks(voices, 4, 1);
+        EXPECT_EQ(played[1], crowded ? 0 : sineat(1, 5233, 60)) << text;
+        played[1] = 0;
+        expectsilence(played, 0, blocksamples);
     }
 }
 
