@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <sstream>
 
 #include "support/hexbytes.h"
 #include "support/runprogram.h"
@@ -99,6 +100,39 @@ TEST(wavedecode, aplayerreadsalawmonoat8000withthetoneplayed) {
                                                    static_cast<unsigned char>(pcm[at + 1]) << 8);
         }
         EXPECT_NEAR(dominantfrequency(samples), 440, 2);
+    }
+}
+
+// The sum of the delays of an include file's tone lines: the tune's length.
+unsigned long tunelength(const std::string& include) {
+    unsigned long total = 0;
+    std::istringstream lines(include);
+    for (std::string line; std::getline(lines, line);) {
+        unsigned instclass, level, freq;
+        unsigned long delay, duration;
+        if (std::sscanf(line.c_str(), "{%u,\t%u,\t%u,\t%lu,\t%lu}", &instclass, &level, &freq, &delay, &duration) == 5)
+            total += delay;
+    }
+    return total;
+}
+
+TEST(wavedecode, synthesizerpreviewsoftheexamplesendwiththetune) {
+    for (const char* name : {"ode", "groove", "chimes"}) {
+        SCOPED_TRACE(name);
+        tempdir dir;
+        std::filesystem::copy_file(examplespath() / (std::string(name) + ".mid"), dir / "song.mid");
+        ASSERT_EQ(runtonwerk(dir.path(), {"-s", "song.mid"}).status, 0);
+        const unsigned long blocks = tunelength(readfile(dir / "song.out")) / 960 + 1;
+        const runresult first = runtonwerk(dir.path(), {"-m", "-w", "song.mid"});
+        ASSERT_EQ(first.status, 0);
+        EXPECT_TRUE(first.err.ends_with(std::string(blocks, '.') + "\n"));
+        const std::string wave = readfile(dir / "song.wav");
+        EXPECT_EQ(wave.size(), 44 + 960 * blocks);
+        ASSERT_EQ(runtonwerk(dir.path(), {"-m", "-w", "song.mid"}).status, 0);
+        EXPECT_EQ(readfile(dir / "song.wav"), wave);
+        if (havesox()) {
+            EXPECT_EQ(capture("sox --i -s " + (dir / "song.wav").string()), std::to_string(960 * blocks) + "\n");
+        }
     }
 }
 
