@@ -1,6 +1,9 @@
 #include "synth/attackdecay.h"
 
+#include <algorithm>
+
 #include "audio/decibel.h"
+#include "synth/samplearith.h"
 
 namespace tonwerk {
 
@@ -8,6 +11,35 @@ namespace {
 
 // Hundredths of a dB at which a voice is silent enough to end.
 constexpr std::uint16_t silence = 6000;
+
+// A linear ramp value * numerator / divisor for numerators falling by a fixed
+// step, kept as quotient and remainder so that each step needs no division.
+class fallingquotient {
+public:
+    fallingquotient(std::uint32_t numerator, std::uint32_t step, std::uint32_t divisor)
+        : quotient(numerator / divisor), remainder(numerator % divisor), stepquotient(step / divisor),
+          stepremainder(step % divisor), divisor(divisor) {}
+
+    std::uint32_t value() const { return quotient; }
+
+    // The quotient of the numerator less one step; the numerator stays >= 0.
+    void advance() {
+        quotient -= stepquotient;
+        if (remainder < stepremainder) {
+            remainder += divisor - stepremainder;
+            --quotient;
+        } else {
+            remainder -= stepremainder;
+        }
+    }
+
+private:
+    std::uint32_t quotient;
+    std::uint32_t remainder;
+    std::uint32_t stepquotient;
+    std::uint32_t stepremainder;
+    std::uint32_t divisor;
+};
 
 }  // namespace
 
@@ -25,38 +57,73 @@ bool attackdecay::finished() const {
     return silent || modulator::finished();
 }
 
-void attackdecay::step(std::uint16_t& stepcounter, std::uint16_t length) {
-    if (++stepcounter != length)
-        return;
-    stepcounter = 0;
-    if (attenuation < silence)
-        attenuation = static_cast<std::uint16_t>(attenuation + 100);
-    if (attenuation >= silence)
-        silent = true;
+void attackdecay::rise(std::int16_t* block, std::uint16_t count, std::uint16_t& stepcounter, std::uint16_t length) {
+    std::uint16_t i = 0;
+    while (true) {
+        // The samples before the next step keep the present attenuation.
+        const auto before = static_cast<std::uint16_t>(std::min(length - stepcounter - 1, count - i));
+        attenuateblock(block + i, before, attenuation);
+        i = static_cast<std::uint16_t>(i + before);
+        stepcounter = static_cast<std::uint16_t>(stepcounter + before);
+        if (i == count)
+            return;
+        stepcounter = 0;
+        if (attenuation < silence)
+            attenuation = static_cast<std::uint16_t>(attenuation + 100);
+        if (attenuation >= silence)
+            silent = true;
+        block[i] = attenuate(block[i], attenuation);
+        ++i;
+    }
+}
+
+std::uint16_t attackdecay::ramp(std::int16_t* block, std::uint16_t count) {
+    std::uint16_t i = 0;
+    // Attack, t <= attack: from 60 dB at t = 0 down to 0 dB at t = attack.
+    if (counter <= attack) {
+        const auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>(count, attack - counter + 1));
+        if (attack == 0) {
+            i = n;  // t = 0 passes unchanged
+        } else {
+            fallingquotient a((attack - counter) * std::uint32_t{silence}, silence, attack);
+            for (; i < n; ++i, a.advance()) {
+                attenuation = static_cast<std::uint16_t>(a.value());
+                block[i] = attenuate(block[i], attenuation);
+            }
+        }
+    }
+    // Decay, 0 < t - attack <= decay: up to the decay depth at t = attack + decay.
+    const std::uint32_t t = counter + i;
+    if (i < count && t - attack <= decay) {
+        const auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>(count - i, decay - (t - attack) + 1));
+        const std::uint32_t depth = std::uint32_t{decaydepth} * 100;
+        fallingquotient d(depth * (decay - (t - attack)), depth, decay);
+        for (std::uint16_t k = 0; k < n; ++k, ++i, d.advance()) {
+            attenuation = static_cast<std::uint16_t>(depth - d.value());
+            block[i] = attenuate(block[i], attenuation);
+        }
+    }
+    return i;
 }
 
 void attackdecay::apply(std::int16_t* block, std::uint16_t count) {
-    for (std::uint16_t i = 0; i < count; ++i, ++counter) {
-        const std::uint32_t t = counter;
-        if (released) {
-            if (releasestep != 0) {
-                step(releasecounter, releasestep);
-            } else {
-                silent = true;
-                attenuation = silence;
-            }
-        } else if (t <= attack) {
-            if (attack == 0)
-                continue;
-            attenuation = static_cast<std::uint16_t>((attack - t) * silence / attack);
-        } else if (t - attack <= decay) {
-            const std::uint32_t depth = std::uint32_t{decaydepth} * 100;
-            attenuation = static_cast<std::uint16_t>(depth - depth * (decay - (t - attack)) / decay);
-        } else if (sustainstep != 0) {
-            step(sustaincounter, sustainstep);
+    if (released) {
+        if (releasestep != 0) {
+            rise(block, count, releasecounter, releasestep);
+        } else if (count != 0) {
+            silent = true;
+            attenuation = silence;
+            attenuateblock(block, count, attenuation);
         }
-        block[i] = attenuate(block[i], attenuation);
+    } else {
+        const std::uint16_t i = ramp(block, count);
+        const auto rest = static_cast<std::uint16_t>(count - i);
+        if (sustainstep != 0)
+            rise(block + i, rest, sustaincounter, sustainstep);
+        else
+            attenuateblock(block + i, rest, attenuation);
     }
+    counter += count;
 }
 
 }  // namespace tonwerk

@@ -27,8 +27,12 @@ public:
     std::uint16_t currentattenuation() const { return attenuation; }
 
 private:
-    // Counts one sample towards the next 1 dB step of a sustain or release.
-    void step(std::uint16_t& counter, std::uint16_t length);
+    // Attenuates the samples of the attack and decay phases at the block's
+    // start; returns how many there were.
+    std::uint16_t ramp(std::int16_t* block, std::uint16_t count);
+    // Attenuates count samples while the attenuation rises 1 dB each time
+    // stepcounter reaches length.
+    void rise(std::int16_t* block, std::uint16_t count, std::uint16_t& stepcounter, std::uint16_t length);
 
     std::uint32_t counter = 0;
     std::uint16_t attack;

@@ -13,19 +13,9 @@ namespace tonwerk {
 
 namespace {
 
-// The lowest frequency each kind can play: a trapezoid needs a phase step of
-// at least 1, the tables of the string and the noise hold one period of 3.0 Hz.
+// The lowest frequency of each kind: the table-driven ones hold one period of 3.0 Hz.
 constexpr std::uint16_t lowestfrequency(voicekind kind) {
-    switch (kind) {
-    case voicekind::sine:
-        return 0;
-    case voicekind::trapezoid:
-        return 5;
-    case voicekind::pluck:
-    case voicekind::noise:
-        return 30;
-    }
-    return 0;
+    return kind == voicekind::sine ? 0 : 30;
 }
 
 }  // namespace

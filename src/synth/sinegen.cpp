@@ -12,8 +12,8 @@ void sinegen::render(std::int16_t* buffer, std::uint16_t count) {
 }
 
 void sinegen::fill(std::int16_t* block, std::uint16_t count) {
-    for (std::uint16_t i = 0; i < count; ++i, ++position)
-        block[i] = sinevalue(phasestep * position);
+    sweepsine(phasestep, position, count, [block](std::uint16_t i, std::int16_t s) { block[i] = s; });
+    position += count;
 }
 
 }  // namespace tonwerk

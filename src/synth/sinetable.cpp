@@ -46,19 +46,22 @@ constexpr std::array<std::uint16_t, sinequarter + 1> buildsinetable() {
     return table;
 }
 
+constexpr std::array<std::uint16_t, sinequarter + 1> quarter = buildsinetable();
+
+// The period from the quarter: mirrored in the second quarter, negated in the second half.
+constexpr std::array<std::int16_t, sineperiod> buildperiodtable() {
+    std::array<std::int16_t, sineperiod> table{};
+    for (std::uint32_t p = 0; p < sineperiod; ++p) {
+        const std::uint32_t q = p % (2 * sinequarter);
+        const auto magnitude = static_cast<std::int16_t>(quarter[q <= sinequarter ? q : 2 * sinequarter - q]);
+        table[p] = p <= 2 * sinequarter ? magnitude : static_cast<std::int16_t>(-magnitude);
+    }
+    return table;
+}
+
 }  // namespace
 
-constinit const std::array<std::uint16_t, sinequarter + 1> sinetable = buildsinetable();
-
-std::int16_t sinevalue(std::uint32_t phase) {
-    const std::uint32_t p = phase % sineperiod;
-    if (p <= sinequarter)
-        return static_cast<std::int16_t>(sinetable[p]);
-    if (p <= 2 * sinequarter)
-        return static_cast<std::int16_t>(sinetable[2 * sinequarter - p]);
-    if (p <= 3 * sinequarter)
-        return static_cast<std::int16_t>(-sinetable[p - 2 * sinequarter]);
-    return static_cast<std::int16_t>(-sinetable[sineperiod - p]);
-}
+constinit const std::array<std::uint16_t, sinequarter + 1> sinetable = quarter;
+constinit const std::array<std::int16_t, sineperiod> sineperiodtable = buildperiodtable();
 
 }  // namespace tonwerk

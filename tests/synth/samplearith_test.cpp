@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "audio/decibel.h"
 
 namespace tonwerk {
 namespace {
@@ -23,6 +25,21 @@ TEST(attenuateblock, roundsHundredthsToWholeDecibels) {
         attenuateblock(block, 3, c.hundredths);
         for (std::int16_t s : block)
             EXPECT_EQ(s, c.out) << c.hundredths << " hundredths of " << c.in;
+    }
+}
+
+TEST(attenuateblock, equalsAttenuateForEverySampleAndDecibel) {
+    std::vector<std::int16_t> all(65536);
+    for (std::uint16_t db = 1; db <= 61; ++db) {
+        for (std::int32_t s = -32768; s <= 32767; ++s)
+            all[static_cast<std::size_t>(s + 32768)] = static_cast<std::int16_t>(s);
+        const auto hundredths = static_cast<std::uint16_t>(db * 100);
+        for (std::size_t at = 0; at < all.size(); at += 500)
+            attenuateblock(all.data() + at, static_cast<std::uint16_t>(std::min<std::size_t>(500, all.size() - at)),
+                           hundredths);
+        for (std::int32_t s = -32768; s <= 32767; ++s)
+            ASSERT_EQ(all[static_cast<std::size_t>(s + 32768)], attenuate(static_cast<std::int16_t>(s), hundredths))
+                << s << " at " << db << " dB";
     }
 }
 
@@ -48,6 +65,17 @@ TEST(mixadd, fullScaleClipsThirteenTimesThenSilencesTheBlock) {
     std::vector<std::int16_t> negative(500, -32768);
     EXPECT_EQ(mixadd(low.data(), negative.data(), 500), 13);
     EXPECT_EQ(low[499], -32768);
+}
+
+TEST(mixadd, findsAClipAfterManyPlainSums) {
+    std::vector<std::int16_t> output(500, 1000);
+    std::vector<std::int16_t> block(500, -1000);
+    output[477] = 32000;
+    block[477] = 800;
+    EXPECT_EQ(mixadd(output.data(), block.data(), 500), 1);
+    EXPECT_EQ(output[476], 0);
+    EXPECT_EQ(output[477], 32767);
+    EXPECT_EQ(output[478], 1000 - 891);
 }
 
 TEST(mixadd, addsWithoutClipsUnchanged) {
