@@ -1,6 +1,7 @@
 #include "synth/samplearith.h"
 
 #include <algorithm>
+#include <array>
 
 #include "audio/decibel.h"
 
@@ -22,10 +23,19 @@ struct fraction48 {
     std::uint16_t low;
 };
 
-fraction48 reciprocal(std::uint32_t factor) {
-    const std::uint64_t r = ((std::uint64_t{10000} << 48) + factor - 1) / factor;
-    return {static_cast<std::uint16_t>(r >> 32), static_cast<std::uint16_t>(r >> 16), static_cast<std::uint16_t>(r)};
+std::array<fraction48, dbsteps> buildfractions() {
+    std::array<fraction48, dbsteps> table{};
+    for (std::uint16_t db = 0; db < dbsteps; ++db) {
+        const std::uint64_t factor = dbfactor(db);
+        const std::uint64_t r = ((std::uint64_t{10000} << 48) + factor - 1) / factor;
+        table[db] = {static_cast<std::uint16_t>(r >> 32), static_cast<std::uint16_t>(r >> 16),
+                     static_cast<std::uint16_t>(r)};
+    }
+    return table;
 }
+
+// Built before any voice plays; 0 dB is never used, as it leaves samples unchanged.
+const std::array<fraction48, dbsteps> fractions = buildfractions();
 
 std::uint16_t mulhigh(std::uint16_t a, std::uint16_t b) {
     return static_cast<std::uint16_t>((std::uint32_t{a} * b) >> 16);
@@ -53,7 +63,8 @@ std::int16_t scale(std::int16_t sample, fraction48 f) {
 void attenuateblock(std::int16_t* buffer, std::uint16_t count, std::uint16_t hundredths) {
     if (hundredths < 50)
         return;
-    const fraction48 f = reciprocal(dbfactor(static_cast<std::uint16_t>((hundredths + 50) / 100)));
+    const std::uint32_t db = (hundredths + 50u) / 100;
+    const fraction48 f = fractions[db < dbsteps ? db : dbsteps - 1];
     std::uint16_t i = 0;
     for (; i + lane <= count; i += lane) {
         std::int16_t* const part = buffer + i;

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "audio/decibel.h"
+
 #include "synth/modchain.h"
+#include "synth/sinetable.h"
 #include "synth/tremolo.h"
 
 namespace tonwerk {
@@ -121,6 +125,32 @@ TEST(tremolo, swingsAroundItsDepthWithAPeriodOfRateHertz) {
     for (std::size_t i = 0; i < 4000; ++i)
         ASSERT_EQ(block[i], block[i + 2000]) << i;
     EXPECT_STREQ(swing.name, "tremolo");
+}
+
+TEST(tremolo, equalsTheSampleBySampleSwingHoweverTheBlocksFall) {
+    struct swing {
+        std::uint16_t rate;
+        std::uint16_t depth;
+        std::size_t samples;  // rate 65535 wraps the 32-bit phase after 32768
+    };
+    const swing cases[] = {{4, 10, 9000}, {7, 20, 9000}, {1, 3276, 9000}, {65535, 50, 70000}};
+    for (const swing& c : cases) {
+        std::vector<std::int16_t> expected(c.samples);
+        for (std::uint32_t n = 0; n < c.samples; ++n) {
+            const std::int32_t mean = c.depth * 10;
+            const auto x = static_cast<std::int32_t>(std::int64_t{sinevalue(2u * c.rate * n)} * mean / 32768);
+            expected[n] = attenuate(static_cast<std::int16_t>(32767 - n % 3), static_cast<std::uint16_t>(mean - x));
+        }
+        for (const std::uint16_t block : {1, 500, 777}) {
+            tremolo t(nullptr, c.rate, c.depth);
+            std::vector<std::int16_t> out(c.samples);
+            for (std::uint32_t n = 0; n < c.samples; ++n)
+                out[n] = static_cast<std::int16_t>(32767 - n % 3);
+            for (std::size_t at = 0; at < c.samples; at += block)
+                t.apply(out.data() + at, static_cast<std::uint16_t>(std::min<std::size_t>(block, c.samples - at)));
+            EXPECT_EQ(out, expected) << c.rate << " Hz, depth " << c.depth << ", blocks of " << block;
+        }
+    }
 }
 
 }  // namespace

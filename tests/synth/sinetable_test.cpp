@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <utility>
+#include <vector>
 
 namespace tonwerk {
 namespace {
@@ -30,6 +31,21 @@ TEST(sinevalue, foldsThePhaseOntoTheQuarterTable) {
     };
     for (const auto& [phase, value] : points)
         EXPECT_EQ(sinevalue(phase), value) << "phase " << phase;
+}
+
+TEST(sweepsine, givesTheSinesOfTheThirtyTwoBitPhaseProducts) {
+    struct sweep {
+        std::uint32_t step;
+        std::uint32_t first;
+    };
+    // The last two cross the point where the products wrap 32 bits.
+    const sweep cases[] = {{880, 0}, {13107, 1000}, {16000, 7}, {13107, 327500}, {131070, 32700}};
+    for (const sweep& c : cases) {
+        std::vector<std::int16_t> swept(500);
+        sweepsine(c.step, c.first, 500, [&](std::uint16_t i, std::int16_t s) { swept[i] = s; });
+        for (std::uint16_t i = 0; i < 500; ++i)
+            ASSERT_EQ(swept[i], sinevalue(c.step * (c.first + i))) << c.step << " from " << c.first << " at " << i;
+    }
 }
 
 }  // namespace
