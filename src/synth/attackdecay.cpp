@@ -12,8 +12,8 @@ namespace {
 // Hundredths of a dB at which a voice is silent enough to end.
 constexpr std::uint16_t silence = 6000;
 
-// A linear ramp value * numerator / divisor for numerators falling by a fixed
-// step, kept as quotient and remainder so that each step needs no division.
+// The quotient numerator / divisor of a numerator that falls by a fixed step,
+// kept with its remainder so that each step needs no division.
 class fallingquotient {
 public:
     fallingquotient(std::uint32_t numerator, std::uint32_t step, std::uint32_t divisor)
@@ -22,7 +22,8 @@ public:
 
     std::uint32_t value() const { return quotient; }
 
-    // The quotient of the numerator less one step; the numerator stays >= 0.
+    // Moves to the numerator one step lower; the value is read only while
+    // the numerator is not below 0.
     void advance() {
         quotient -= stepquotient;
         if (remainder < stepremainder) {

@@ -29,9 +29,10 @@ multisynth::multisynth(const tonerec* list, std::uint16_t count, std::uint8_t re
       stringsplayer(0, *this), percussiveplayer(0, *this), bellplayer(0, *this), telephoneplayer(0, *this),
       drumplayer(0, *this), snareplayer(0, *this), chromaticplayer(0, *this), cowbellplayer(0, *this),
       bassplayer(0, *this), synthbassplayer(0, *this) {
-    instrument* const players[] = {&pianoplayer,     &organplayer, &stringsplayer,   &percussiveplayer,
-                                   &bellplayer,      &telephoneplayer, &drumplayer,    &snareplayer,
-                                   &chromaticplayer, &cowbellplayer,   &bassplayer,    &synthbassplayer};
+    instrument* const players[] = {
+        &pianoplayer, &organplayer, &stringsplayer,   &percussiveplayer, &bellplayer, &telephoneplayer,
+        &drumplayer,  &snareplayer, &chromaticplayer, &cowbellplayer,    &bassplayer, &synthbassplayer,
+    };
     for (instrument* player : players)
         addslot(*player);
 }

@@ -29,7 +29,7 @@ public:
     bool stillplaying = true;
 
 private:
-    // Slots of the instrument table; the tone records' class is 4 bits wide.
+    // Slots of the instrument table: the twelve instruments and room for four more.
     static constexpr std::uint16_t slotcapacity = 16;
 
     // Puts the instrument into the next free slot; beyond the capacity it is ignored.

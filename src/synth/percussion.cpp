@@ -1,5 +1,6 @@
 #include "synth/percussion.h"
 
+#include <algorithm>
 #include <new>
 
 #include "synth/drumsample.h"
@@ -62,10 +63,7 @@ const keyedrecipe snarerecipe{snarekeys, snarepartials};
 const keyedrecipe cowbellrecipe{cowbellkeys, cowbellpartials};
 
 const keyrow& findkey(std::span<const keyrow> keys, std::uint16_t key) {
-    for (const keyrow& row : keys)
-        if (key < row.below)
-            return row;
-    return keys.back();
+    return *std::find_if(keys.begin(), keys.end() - 1, [key](const keyrow& row) { return key < row.below; });
 }
 
 void percussive::play(std::uint16_t freq, std::uint16_t duration, std::uint16_t attenuation) {

@@ -9,8 +9,8 @@ namespace tonwerk {
 
 namespace {
 
-// Table positions over which the smoothing is spread: shorter periods fade
-// over more of them, since each smoothing darkens a short period more.
+// Periods shorter than this many positions are smoothed only every
+// (fadespan / P)^2 periods, so that high strings keep their brightness longer.
 constexpr std::int32_t fadespan = 80;
 
 // The two-tap brightness filter, (1 + g)/2 * a[i] + (1 - g)/2 * a[i-1] with
