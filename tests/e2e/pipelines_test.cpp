@@ -187,6 +187,34 @@ TEST(fatalerrors, filesthatcannotbeopenedorcreated) {
     EXPECT_FALSE(std::filesystem::exists(dir / "folder.out"));
 }
 
+// Makes the file read-only for this user too: root ignores the mode bits, so
+// it also gets the immutable attribute. False when that cannot be done.
+bool makereadonly(const std::filesystem::path& file) {
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    return geteuid() != 0 || std::system(("chattr +i '" + file.string() + "' 2>/dev/null").c_str()) == 0;
+}
+
+TEST(fatalerrors, unreadableinputandreadonlyoutput) {
+    tempdir dir;
+    writefile(dir / "song.mid", chords());
+    writefile(dir / "song.notes", std::string("keep me"));
+    if (!makereadonly(dir / "song.notes"))
+        GTEST_SKIP() << "cannot make a file read-only here";
+    const runresult readonly = runtonwerk(dir.path(), {"song.mid", "Title"});
+    std::system(("chattr -i '" + (dir / "song.notes").string() + "' 2>/dev/null").c_str());
+    EXPECT_EQ(readonly.status, 1);
+    EXPECT_EQ(readonly.err, "Error - can't create 'song.notes'\n");
+    EXPECT_EQ(readfile(dir / "song.notes"), "keep me");
+
+    if (geteuid() != 0) {
+        std::filesystem::permissions(dir / "song.mid", std::filesystem::perms::none);
+        const runresult unreadable = runtonwerk(dir.path(), {"-s", "song.mid"});
+        EXPECT_EQ(unreadable.status, 1);
+        EXPECT_EQ(unreadable.err, "Error - can't open 'song.mid'\n");
+    }
+}
+
 TEST(fatalerrors, writefailuresineverypipeline) {
     struct writecase {
         std::vector<std::string> args;
