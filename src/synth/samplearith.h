@@ -5,6 +5,34 @@
 
 namespace tonwerk {
 
+// A whole-dB attenuation as a multiplication: 10000 / factor rounded up to a
+// 32-bit fraction r / 2^(32 + shift), r split into two 16-bit digits. With
+// 2^(32 + shift) >= 2^15 * factor the error over any 16-bit magnitude stays
+// below 1 / factor, the least fraction a quotient can have, so the truncated
+// product equals the truncated quotient.
+struct dbscale {
+    std::uint16_t high;
+    std::uint16_t low;
+    std::uint16_t shift;
+};
+
+// The multiplication for hundredths of a dB, rounded to whole dB (halves up),
+// at most 60 dB; hundredths of 50 or more only.
+const dbscale& scalefor(std::uint16_t hundredths);
+
+// sample × 10000 / factor truncated toward zero: floor(m × r / 2^(32 + shift))
+// for the magnitude m, from 16-bit products whose carry is added back, the
+// sign put back. Written without branches so that loops over it vectorise.
+inline std::int16_t scalesample(std::int16_t sample, dbscale f) {
+    const auto sign = static_cast<std::uint16_t>(sample >> 15);
+    const auto m = static_cast<std::uint16_t>((static_cast<std::uint16_t>(sample) ^ sign) - sign);
+    const auto cross = static_cast<std::uint16_t>((std::uint32_t{m} * f.low) >> 16);
+    const auto lowsum = static_cast<std::uint16_t>(std::uint32_t{m} * f.high + cross);
+    const auto high = static_cast<std::uint16_t>(((std::uint32_t{m} * f.high) >> 16) + (lowsum < cross));
+    const auto quotient = static_cast<std::uint16_t>(high >> f.shift);
+    return static_cast<std::int16_t>((quotient ^ sign) - sign);
+}
+
 // Attenuates count samples in place by hundredths of a dB, rounded to whole
 // dB (halves up) and at most 60 dB, with one factor for the whole block.
 void attenuateblock(std::int16_t* buffer, std::uint16_t count, std::uint16_t hundredths);
