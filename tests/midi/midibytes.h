@@ -1,5 +1,5 @@
-// Helpers for the reader tests: MIDI files built from readable hex, loaded
-// into a reader through a temporary file, and the timeline as one short text.
+// Helpers for the reader tests: MIDI files (built with support/hexbytes.h)
+// loaded into a reader through a temporary file, and the timeline as one short text.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,51 +7,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "driver/console.h"
 #include "midi/midifread.h"
+#include "support/hexbytes.h"
 
 namespace tonwerk::midibytes {
 
-using bytes = std::vector<std::uint8_t>;
-
-// Bytes from hex pairs separated by spaces: "4D 54 68 64".
-inline bytes hex(const std::string& text) {
-    bytes result;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if (text[at] == ' ')
-            continue;
-        result.push_back(static_cast<std::uint8_t>(std::stoul(text.substr(at, 2), nullptr, 16)));
-        ++at;
-    }
-    return result;
-}
-
-inline bytes operator+(bytes head, const bytes& tail) {
-    head.insert(head.end(), tail.begin(), tail.end());
-    return head;
-}
-
-inline bytes big(std::uint32_t value, int count) {
-    bytes result;
-    for (int shift = 8 * (count - 1); shift >= 0; shift -= 8)
-        result.push_back(static_cast<std::uint8_t>(value >> shift));
-    return result;
-}
-
-// A chunk: four-character name, 32-bit length, body.
-inline bytes chunk(const std::string& name, const bytes& body) {
-    return bytes(name.begin(), name.end()) + big(static_cast<std::uint32_t>(body.size()), 4) + body;
-}
-
-inline bytes header(std::uint16_t format, std::uint16_t tracks, std::uint16_t division) {
-    return chunk("MThd", big(format, 2) + big(tracks, 2) + big(division, 2));
-}
-
-inline bytes track(const std::string& events) {
-    return chunk("MTrk", hex(events));
-}
+using namespace tonwerk::testing;
 
 // Writes the file to a temporary stream and loads it with one midifload.
 inline bool load(midifread& reader, const bytes& file) {
@@ -88,12 +51,12 @@ inline std::string timelinetext(const midifread& reader) {
 template <typename Body>
 std::string consoleof(bool verbose, Body body) {
     console.verbose = verbose;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     body();
     console.verbose = false;
-    const std::string out = testing::internal::GetCapturedStdout();
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
     return verbose ? out : err;
 }
 

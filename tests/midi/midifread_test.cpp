@@ -15,7 +15,7 @@ using namespace midibytes;
 struct loadedreader {
     midifread reader{nullptr, midifread::filecapacity};
     explicit loadedreader(const bytes& rest) {
-        load(reader, header(1, 0, 96) + rest);
+        load(reader, concat({mthd(1, 0, 96), rest}));
         consoleof(false, [&] { reader.midifheader(); });
     }
 };
@@ -30,7 +30,7 @@ TEST(midifload, largestfileisonebelowcapacity) {
 }
 
 TEST(midifreaders, bigendianwords) {
-    loadedreader file(hex("12 34 89 AB CD EF"));
+    loadedreader file(hexbytes("12 34 89 AB CD EF"));
     EXPECT_EQ(file.reader.midifword(), 0x1234u);
     EXPECT_EQ(file.reader.midifdword(), 0x89ABCDEFu);
 }
@@ -52,7 +52,7 @@ TEST(midifreaders, variablelengthquantities) {
         {"81 80 80 80 05", 2097152, 5, "unterminated variable integer\n"},
     };
     for (const varintcase& test : cases) {
-        loadedreader file(hex(test.bytes) + hex("AA"));
+        loadedreader file(concat({hexbytes(test.bytes), hexbytes("AA")}));
         std::uint8_t count = 0;
         std::uint32_t value = 0;
         EXPECT_EQ(consoleof(true, [&] { value = file.reader.midifvarint(count); }), test.trace);
@@ -65,19 +65,19 @@ TEST(midifreaders, variablelengthquantities) {
 }
 
 TEST(midifreadersdeath, readpastdataisfatal) {
-    loadedreader file(hex("01 02 03"));
+    loadedreader file(hexbytes("01 02 03"));
     std::uint8_t bytes[3];
-    EXPECT_EXIT(file.reader.midifget(bytes, 2, 2), testing::ExitedWithCode(1),
+    EXPECT_EXIT(file.reader.midifget(bytes, 2, 2), ::testing::ExitedWithCode(1),
                 literal(msg::getoverindex));
-    EXPECT_EXIT(file.reader.midifdword(), testing::ExitedWithCode(1), literal(msg::getoverindex));
+    EXPECT_EXIT(file.reader.midifdword(), ::testing::ExitedWithCode(1), literal(msg::getoverindex));
     EXPECT_TRUE(file.reader.midifget(bytes, 1, 3));
 }
 
 TEST(midifreadersdeath, skippastdataisfatal) {
-    loadedreader file(hex("01 02 03"));
+    loadedreader file(hexbytes("01 02 03"));
     file.reader.midifseek(3);
-    EXPECT_EXIT(file.reader.midifseek(1), testing::ExitedWithCode(1), literal(msg::seekoverindex));
-    EXPECT_EXIT(file.reader.midifseek(0xFFFFFFFFu), testing::ExitedWithCode(1),
+    EXPECT_EXIT(file.reader.midifseek(1), ::testing::ExitedWithCode(1), literal(msg::seekoverindex));
+    EXPECT_EXIT(file.reader.midifseek(0xFFFFFFFFu), ::testing::ExitedWithCode(1),
                 literal(msg::seekoverindex));
 }
 
@@ -90,16 +90,16 @@ TEST(midifheaderdeath, rejectedheaders) {
     const std::string type1 = "Type 1 with 1 simultaneous Tracks\n";
     const std::string timeformat = "TimeFormat 96 ticks/quarter note\n";
     const headercase cases[] = {
-        {hex("4D 54 68 67 00 00 00 06 00 00 00 01 00 60"), "First junk must be MThd\n"},
-        {hex("4D 54 68 64 00 00 00 06 00 01 00 01 00"), std::string(msg::getoverindex) + "\n"},
-        {header(0, 2, 96), "Type 0 with illegal 2 Tracks\n"},
-        {header(0, 0, 96), "Type 0 with illegal 0 Tracks\n"},
-        {header(3, 1, 96), "Unknown Type\n"},
-        {header(1, 1, 0xE728), type1 + "TimeFormat -6360 (SMPTE) - not supported\n"},
-        {header(1, 1, 0), type1 + "TimeFormat 0 ticks/quarter note - not supported\n"},
-        {hex("4D 54 68 64 00 00 00 05 00 01 00 01 00 60 00"),
+        {hexbytes("4D 54 68 67 00 00 00 06 00 00 00 01 00 60"), "First junk must be MThd\n"},
+        {hexbytes("4D 54 68 64 00 00 00 06 00 01 00 01 00"), std::string(msg::getoverindex) + "\n"},
+        {mthd(0, 2, 96), "Type 0 with illegal 2 Tracks\n"},
+        {mthd(0, 0, 96), "Type 0 with illegal 0 Tracks\n"},
+        {mthd(3, 1, 96), "Unknown Type\n"},
+        {mthd(1, 1, 0xE728), type1 + "TimeFormat -6360 (SMPTE) - not supported\n"},
+        {mthd(1, 1, 0), type1 + "TimeFormat 0 ticks/quarter note - not supported\n"},
+        {hexbytes("4D 54 68 64 00 00 00 05 00 01 00 01 00 60 00"),
          type1 + timeformat + msg::seekoverindex + "\n"},
-        {hex("4D 54 68 64 00 00 00 08 00 01 00 01 00 60 00"),
+        {hexbytes("4D 54 68 64 00 00 00 08 00 01 00 01 00 60 00"),
          type1 + timeformat + msg::seekoverindex + "\n"},
     };
     for (const headercase& test : cases) {
@@ -109,7 +109,7 @@ TEST(midifheaderdeath, rejectedheaders) {
                 load(reader, test.file);
                 reader.midifheader();
             },
-            testing::ExitedWithCode(1), "^" + literal(test.stderrtext) + "$")
+            ::testing::ExitedWithCode(1), "^" + literal(test.stderrtext) + "$")
             << test.stderrtext;
     }
 }
@@ -121,9 +121,9 @@ struct infocase {
 
 TEST(midifheader, reportsformatandtimebase) {
     const infocase cases[] = {
-        {header(0, 1, 96), "Type 0 with correct 1 Track\nTimeFormat 96 ticks/quarter note\n"},
-        {header(1, 3, 480), "Type 1 with 3 simultaneous Tracks\nTimeFormat 480 ticks/quarter note\n"},
-        {header(2, 2, 0x7FFF), "Type 2 with 2 independent Tracks\nTimeFormat 32767 ticks/quarter note\n"},
+        {mthd(0, 1, 96), "Type 0 with correct 1 Track\nTimeFormat 96 ticks/quarter note\n"},
+        {mthd(1, 3, 480), "Type 1 with 3 simultaneous Tracks\nTimeFormat 480 ticks/quarter note\n"},
+        {mthd(2, 2, 0x7FFF), "Type 2 with 2 independent Tracks\nTimeFormat 32767 ticks/quarter note\n"},
     };
     for (const infocase& test : cases) {
         midifread reader(nullptr, midifread::filecapacity);
@@ -135,7 +135,7 @@ TEST(midifheader, reportsformatandtimebase) {
 
 TEST(midifheader, longerheaderchunkisskipped) {
     midifread reader(nullptr, midifread::filecapacity);
-    load(reader, chunk("MThd", hex("00 01 00 01 00 60 EE EE")) + track("00 90 3C 40"));
+    load(reader, concat({chunk("MThd", hexbytes("00 01 00 01 00 60 EE EE")), mtrk("00 90 3C 40")}));
     consoleof(false, [&] {
         reader.midifheader();
         reader.midiftracks();

@@ -2,8 +2,8 @@
 // status, what reaches the timeline, and the fatal track errors.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
-#include <vector>
 
 #include "driver/messages.h"
 #include "midi/midibytes.h"
@@ -15,11 +15,8 @@ namespace {
 using namespace midibytes;
 
 // A format 1 file at 96 ticks per quarter with one chunk per track.
-bytes format1(const std::vector<bytes>& chunks, std::uint16_t tracks) {
-    bytes file = header(1, tracks, 96);
-    for (const bytes& body : chunks)
-        file = file + body;
-    return file;
+bytes format1(std::initializer_list<bytes> chunks, std::uint16_t tracks) {
+    return concat({mthd(1, tracks, 96), concat(chunks)});
 }
 
 // Loads and parses the file; returns the console text of the track parsing.
@@ -89,14 +86,14 @@ TEST(miditracks, eventsoftrack) {
     };
     for (const eventcase& test : cases) {
         midifread reader(nullptr, midifread::filecapacity);
-        EXPECT_EQ(parse(reader, format1({track(test.events)}, 1), true), test.trace) << test.events;
+        EXPECT_EQ(parse(reader, format1({mtrk(test.events)}, 1), true), test.trace) << test.events;
         EXPECT_EQ(timelinetext(reader), test.timeline) << test.events;
     }
 }
 
 TEST(miditracks, tracknamecutat49bytes) {
     const std::string name(60, 'x');
-    const bytes event = hex("00 FF 03 3C") + bytes(name.begin(), name.end()) + hex("00 90 3C 40");
+    const bytes event = concat({hexbytes("00 FF 03 3C"), bytes(name.begin(), name.end()), hexbytes("00 90 3C 40")});
     midifread reader(nullptr, midifread::filecapacity);
     EXPECT_EQ(parse(reader, format1({chunk("MTrk", event)}, 1), false),
               "0 Track 1 Name : " + name.substr(0, 49) + "\n");
@@ -106,9 +103,9 @@ TEST(miditracks, tracknamecutat49bytes) {
 TEST(miditracks, formatonetracksmergeintimeorder) {
     midifread reader(nullptr, midifread::filecapacity);
     const std::string info = parse(reader,
-        format1({track("00 FF 03 03 4F 6E 65 00 90 3C 40 60 80 3C 00"),
-                 track("00 FF 03 03 54 77 6F 00 91 3E 40 60 81 3E 00"),
-                 track("30 92 40 40")}, 3), false);
+        format1({mtrk("00 FF 03 03 4F 6E 65 00 90 3C 40 60 80 3C 00"),
+                 mtrk("00 FF 03 03 54 77 6F 00 91 3E 40 60 81 3E 00"),
+                 mtrk("30 92 40 40")}, 3), false);
     EXPECT_EQ(info, "0 Track 1 Name : One\n0 Track 2 Name : Two\n");
     EXPECT_EQ(timelinetext(reader),
               "+0 base=96 +0 0/60/64/255 +0 1/62/64/255 +48 2/64/64/255 +48 0/60/0/255 +0 1/62/0/255");
@@ -116,7 +113,7 @@ TEST(miditracks, formatonetracksmergeintimeorder) {
 
 TEST(miditracks, formattwousesonlyitsfirsttrack) {
     midifread reader(nullptr, midifread::filecapacity);
-    load(reader, header(2, 3, 96) + track("00 90 3C 40") + track("00 91 3C 40") + track("00 92 3C 40"));
+    load(reader, concat({mthd(2, 3, 96), mtrk("00 90 3C 40"), mtrk("00 91 3C 40"), mtrk("00 92 3C 40")}));
     consoleof(false, [&] { reader.midifheader(); });
     EXPECT_EQ(consoleof(false, [&] { reader.midiftracks(); }),
               "Skipped track 2 of Type 2 File\nSkipped track 3 of Type 2 File\n");
@@ -127,8 +124,8 @@ TEST(miditracks, foreignchunksareskippedanduncounted) {
     const char* const names[][2] = {{"58 59 5A 57", "XYZW"}, {"41 01 42 7F", "A?B?"}, {"41 42 00 43", "AB"}};
     for (const auto& name : names) {
         midifread reader(nullptr, midifread::filecapacity);
-        const bytes foreign = hex(name[0]) + hex("00 00 00 03 90 3C 40");
-        EXPECT_EQ(parse(reader, format1({track("00 90 3C 40"), foreign, track("00 91 3C 40")}, 2), false),
+        const bytes foreign = concat({hexbytes(name[0]), hexbytes("00 00 00 03 90 3C 40")});
+        EXPECT_EQ(parse(reader, format1({mtrk("00 90 3C 40"), foreign, mtrk("00 91 3C 40")}, 2), false),
                   std::string("Skipped chunk, name : ") + name[1] + "\n");
         EXPECT_EQ(timelinetext(reader), "+0 base=96 +0 0/60/64/255 +0 1/60/64/255");
     }
@@ -136,7 +133,7 @@ TEST(miditracks, foreignchunksareskippedanduncounted) {
 
 TEST(miditracks, programcarriesintolatertracks) {
     midifread reader(nullptr, midifread::filecapacity);
-    parse(reader, format1({track("87 68 C0 05"), track("00 90 3C 40 00 91 3C 40")}, 2), false);
+    parse(reader, format1({mtrk("87 68 C0 05"), mtrk("00 90 3C 40 00 91 3C 40")}, 2), false);
     EXPECT_EQ(timelinetext(reader), "+0 base=96 +0 0/60/64/5 +0 1/60/64/255");
 }
 
@@ -146,19 +143,20 @@ struct fatalcase {
 };
 
 TEST(miditracksdeath, fataltrackerrors) {
-    const bytes mtrk = hex("4D 54 72 6B");
+    // "MTrk" with a length given by hand.
+    const std::string mtrkname = "4D 54 72 6B  ";
     const fatalcase cases[] = {
-        {format1({track("00 3C 40")}, 1), "illegal status 60\n"},
-        {format1({track("00 FF 01 00 00 3C 40")}, 1), "0 Comment : \nillegal status 60\n"},
-        {format1({track("00 90 3C 40"), track("00 3C 40")}, 2), "illegal status 60\n"},
-        {format1({mtrk + hex("00 00 00 03 00 90 3C 40")}, 1), "Error - track 1 overruns its chunk\n"},
-        {format1({track("00 90 3C 40"), mtrk + hex("00 00 00 04 00 F0 05 01")}, 2),
+        {format1({mtrk("00 3C 40")}, 1), "illegal status 60\n"},
+        {format1({mtrk("00 FF 01 00 00 3C 40")}, 1), "0 Comment : \nillegal status 60\n"},
+        {format1({mtrk("00 90 3C 40"), mtrk("00 3C 40")}, 2), "illegal status 60\n"},
+        {format1({hexbytes(mtrkname + "00 00 00 03 00 90 3C 40")}, 1), "Error - track 1 overruns its chunk\n"},
+        {format1({mtrk("00 90 3C 40"), hexbytes(mtrkname + "00 00 00 04 00 F0 05 01")}, 2),
          "Error - track 2 overruns its chunk\n"},
-        {format1({mtrk + hex("00 00 00 05 00 FF 01 05 41")}, 1), "Error - track 1 overruns its chunk\n"},
-        {format1({mtrk + hex("00 00 00 02 81 80 80")}, 1), "Error - track 1 overruns its chunk\n"},
-        {format1({mtrk + hex("00 00 01 00 00 90 3C")}, 1), std::string(msg::getoverindex) + "\n"},
-        {format1({track("00 90 3C 40")}, 2), std::string(msg::getoverindex) + "\n"},
-        {format1({hex("58 59 5A 57 00 00 01 00 00")}, 1), "Skipped chunk, name : XYZW\n" + std::string(msg::seekoverindex) + "\n"},
+        {format1({hexbytes(mtrkname + "00 00 00 05 00 FF 01 05 41")}, 1), "Error - track 1 overruns its chunk\n"},
+        {format1({hexbytes(mtrkname + "00 00 00 02 81 80 80")}, 1), "Error - track 1 overruns its chunk\n"},
+        {format1({hexbytes(mtrkname + "00 00 01 00 00 90 3C")}, 1), std::string(msg::getoverindex) + "\n"},
+        {format1({mtrk("00 90 3C 40")}, 2), std::string(msg::getoverindex) + "\n"},
+        {format1({hexbytes("58 59 5A 57 00 00 01 00 00")}, 1), "Skipped chunk, name : XYZW\n" + std::string(msg::seekoverindex) + "\n"},
     };
     for (const fatalcase& test : cases) {
         EXPECT_EXIT(
@@ -168,7 +166,7 @@ TEST(miditracksdeath, fataltrackerrors) {
                 reader.midifheader();
                 reader.midiftracks();
             },
-            testing::ExitedWithCode(1),
+            ::testing::ExitedWithCode(1),
             "^" + literal("Type 1 with " + std::to_string(test.file[11]) + " simultaneous Tracks\n"
                           "TimeFormat 96 ticks/quarter note\n" + test.stderrtext) + "$")
             << test.stderrtext;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -33,22 +34,26 @@ inline bytes hexbytes(std::string_view text) {
     return out;
 }
 
+// A chunk: its four-character name, its 32-bit big-endian length, the body.
+inline bytes chunk(std::string_view name, const bytes& body) {
+    const auto size = static_cast<std::uint32_t>(body.size());
+    bytes out(name.begin(), name.end());
+    out.insert(out.end(), {static_cast<std::uint8_t>(size >> 24), static_cast<std::uint8_t>(size >> 16),
+                           static_cast<std::uint8_t>(size >> 8), static_cast<std::uint8_t>(size)});
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
 // A header chunk of length 6.
 inline bytes mthd(std::uint16_t format, std::uint16_t tracks, std::uint16_t division) {
-    return {'M', 'T', 'h', 'd', 0, 0, 0, 6,
-            static_cast<std::uint8_t>(format >> 8), static_cast<std::uint8_t>(format),
-            static_cast<std::uint8_t>(tracks >> 8), static_cast<std::uint8_t>(tracks),
-            static_cast<std::uint8_t>(division >> 8), static_cast<std::uint8_t>(division)};
+    return chunk("MThd", {static_cast<std::uint8_t>(format >> 8), static_cast<std::uint8_t>(format),
+                          static_cast<std::uint8_t>(tracks >> 8), static_cast<std::uint8_t>(tracks),
+                          static_cast<std::uint8_t>(division >> 8), static_cast<std::uint8_t>(division)});
 }
 
 // A track chunk around the event bytes given in hex.
 inline bytes mtrk(std::string_view events) {
-    const bytes body = hexbytes(events);
-    const auto size = static_cast<std::uint32_t>(body.size());
-    bytes out = {'M', 'T', 'r', 'k', static_cast<std::uint8_t>(size >> 24), static_cast<std::uint8_t>(size >> 16),
-                 static_cast<std::uint8_t>(size >> 8), static_cast<std::uint8_t>(size)};
-    out.insert(out.end(), body.begin(), body.end());
-    return out;
+    return chunk("MTrk", hexbytes(events));
 }
 
 // The chunks one after the other.
