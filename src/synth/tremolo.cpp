@@ -1,5 +1,8 @@
 #include "synth/tremolo.h"
 
+#include <algorithm>
+
+#include "audio/decibel.h"
 #include "synth/samplearith.h"
 #include "synth/sinetable.h"
 
@@ -7,26 +10,51 @@ namespace tonwerk {
 
 namespace {
 
-// Whole dB of the swing for a sine value: the hundredths depth * 10 - s *
-// depth * 10 / 32768, rounded as the attenuation rounds them.
-std::uint16_t swingdb(std::int32_t s, std::int32_t mean) {
-    const auto swing = static_cast<std::int32_t>(std::int64_t{s} * mean / 32768);
-    const auto hundredths = static_cast<std::uint16_t>(mean - swing);
-    return static_cast<std::uint16_t>((hundredths + 50u) / 100);
+// The deepest swing whose hundredths fit 16 bits, so that the dB never
+// rises with the sine.
+constexpr std::uint16_t monotonedepth = 3276;
+
+// Hundredths of the swing for a sine value: depth * 10 - s * depth * 10 / 32768.
+std::uint16_t swinghundredths(std::int32_t s, std::int32_t mean) {
+    return static_cast<std::uint16_t>(mean - static_cast<std::int32_t>(std::int64_t{s} * mean / 32768));
 }
 
-// The least sine value in [low, high + 1] whose dB is at most db; the dB
-// never rises with the sine while the hundredths fit 16 bits.
-std::int32_t leastwithin(std::int32_t low, std::int32_t high, std::uint16_t db, std::int32_t mean) {
-    ++high;
-    while (low < high) {
-        const std::int32_t middle = low + (high - low) / 2;
-        if (swingdb(middle, mean) <= db)
-            high = middle;
-        else
-            low = middle + 1;
+// The whole dB the attenuation rounds those hundredths to.
+std::uint16_t swingdb(std::int32_t s, std::int32_t mean) {
+    return static_cast<std::uint16_t>((swinghundredths(s, mean) + 50u) / 100);
+}
+
+// The first phase after p, at most a period later, whose dB differs from
+// db, the dB at p; p + sineperiod when the whole period has that dB. The
+// sine rises to 4000, falls to 12000 and rises to 16000, and on each such
+// stretch the dB moves one way only, so the dB leaves a stretch's run of db
+// at most once: a binary search finds where.
+std::uint32_t runend(std::uint32_t p, std::uint16_t db, std::int32_t mean) {
+    const auto same = [db, mean](std::uint32_t x) { return swingdb(sinevalue(x), mean) == db; };
+    const std::uint32_t limit = p + sineperiod;
+    std::uint32_t at = p;
+    while (at < limit) {
+        const std::uint32_t base = at - at % sineperiod;
+        const std::uint32_t within = at - base;
+        const std::uint32_t turn = within < sinequarter ? sinequarter : within < 3 * sinequarter ? 3 * sinequarter
+                                                                                                 : sineperiod;
+        const std::uint32_t end = std::min(base + turn, limit);
+        if (same(end)) {
+            at = end;
+            continue;
+        }
+        std::uint32_t low = at + 1;
+        std::uint32_t high = end;
+        while (low < high) {
+            const std::uint32_t middle = low + (high - low) / 2;
+            if (same(middle))
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        return low;
     }
-    return low;
+    return limit;
 }
 
 }  // namespace
@@ -35,24 +63,42 @@ tremolo::tremolo(modchain* chain, std::uint16_t rate, std::uint16_t depth)
     : modulator(chain, "tremolo"), rate(rate), depth(depth) {}
 
 void tremolo::apply(std::int16_t* block, std::uint16_t count) {
-    // The attenuation moves in hundredths but acts in whole dB, which stay
-    // the same while the sine stays within a range: each such run of samples
-    // is attenuated in one go.
     const std::int32_t mean = std::int32_t{depth} * 10;
-    std::uint16_t runstart = 0;
-    sweepsine(2u * rate, counter, count, [&](std::uint16_t i, std::int16_t s) {
-        if (s >= runlow && s <= runhigh)
-            return;
-        attenuateblock(block + runstart, static_cast<std::uint16_t>(i - runstart),
-                       static_cast<std::uint16_t>(rundb * 100));
-        runstart = i;
-        rundb = swingdb(s, mean);
-        runlow = leastwithin(-32767, s, rundb, mean);
-        runhigh = rundb == 0 ? 32767 : leastwithin(s, 32767, static_cast<std::uint16_t>(rundb - 1), mean) - 1;
-    });
-    attenuateblock(block + runstart, static_cast<std::uint16_t>(count - runstart),
-                   static_cast<std::uint16_t>(rundb * 100));
+    const std::uint32_t step = 2u * rate;
+    const std::uint32_t start = step * counter;
     counter += count;
+    if (count == 0)
+        return;
+    if (depth > monotonedepth || std::uint64_t{start} + std::uint64_t{step} * (count - 1u) > UINT32_MAX) {
+        // Sample by sample where the phase products wrap within the block or
+        // the dB does not follow the sine one way.
+        runleft = 0;
+        sweepsine(step, counter - count, count, [block, mean](std::uint16_t i, std::int16_t s) {
+            block[i] = attenuate(block[i], swinghundredths(s, mean));
+        });
+        return;
+    }
+    // The attenuation acts in whole dB, which stay the same over runs of
+    // phases: each run of samples is attenuated in one go. A run ends before
+    // the phase products wrap 32 bits, where the phase jumps.
+    const std::uint32_t advance = step % sineperiod;
+    std::uint32_t phase = start % sineperiod;
+    for (std::uint16_t i = 0; i < count;) {
+        if (runleft == 0) {
+            rundb = swingdb(sineperiodtable[phase], mean);
+            std::uint64_t length = UINT32_MAX;
+            if (advance != 0)
+                length = (runend(phase, rundb, mean) - phase + advance - 1) / advance;
+            if (step != 0)
+                length = std::min(length, (UINT32_MAX - (start + std::uint32_t{i} * step)) / step + std::uint64_t{1});
+            runleft = static_cast<std::uint32_t>(length);
+        }
+        const std::uint32_t n = std::min<std::uint32_t>(runleft, count - i);
+        attenuateblock(block + i, static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(rundb * 100));
+        runleft -= n;
+        i = static_cast<std::uint16_t>(i + n);
+        phase = (phase + n * advance) % sineperiod;
+    }
 }
 
 }  // namespace tonwerk

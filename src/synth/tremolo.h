@@ -9,8 +9,8 @@ namespace tonwerk {
 
 class tremolo final : public modulator {
 public:
-    // A swing of rate hertz between 0 and 2 * depth tenths of a dB; depth at
-    // most 3276, so that the swing's hundredths fit 16 bits.
+    // A swing of rate hertz between 0 and 2 * depth tenths of a dB; beyond a
+    // depth of 3276 the swing's hundredths wrap 16 bits as they are formed.
     tremolo(modchain* chain, std::uint16_t rate, std::uint16_t depth);
 
     // Attenuates each sample by depth tenths of a dB minus the sine's share.
@@ -20,11 +20,9 @@ private:
     std::uint32_t counter = 0;
     std::uint16_t rate;
     std::uint16_t depth;
-    // The whole dB of the present run and the sine values that keep it;
-    // empty before the first sample.
+    // Samples left in the present run of one whole dB, and that dB.
+    std::uint32_t runleft = 0;
     std::uint16_t rundb = 0;
-    std::int32_t runlow = 1;
-    std::int32_t runhigh = 0;
 };
 
 }  // namespace tonwerk

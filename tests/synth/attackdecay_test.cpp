@@ -133,7 +133,10 @@ TEST(tremolo, equalsTheSampleBySampleSwingHoweverTheBlocksFall) {
         std::uint16_t depth;
         std::size_t samples;  // rate 65535 wraps the 32-bit phase after 32768
     };
-    const swing cases[] = {{4, 10, 9000}, {7, 20, 9000}, {1, 3276, 9000}, {65535, 50, 70000}};
+    // Also: a phase that stands still (8000 Hz), one that jumps most of a
+    // period per sample, and depths whose hundredths wrap 16 bits.
+    const swing cases[] = {{4, 10, 9000},    {7, 20, 9000},    {1, 3276, 9000}, {65535, 50, 70000},
+                           {8000, 10, 3000}, {7001, 40, 9000}, {3, 3277, 9000}, {2, 65535, 9000}};
     for (const swing& c : cases) {
         std::vector<std::int16_t> expected(c.samples);
         for (std::uint32_t n = 0; n < c.samples; ++n) {
