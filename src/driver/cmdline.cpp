@@ -1,10 +1,10 @@
 #include "driver/cmdline.h"
 
 #include <cstring>
-#include <limits>
 
 #include "driver/console.h"
 #include "driver/messages.h"
+#include "ringgen/rtttl.h"
 
 namespace tonwerk {
 
@@ -37,20 +37,7 @@ std::size_t baselength(const std::string& argument) {
 }  // namespace
 
 std::uint32_t parselimit(const char* text) {
-    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
-        ++text;
-    const bool negative = *text == '-';
-    if (*text == '-' || *text == '+')
-        ++text;
-    constexpr std::uint64_t most = std::numeric_limits<std::uint32_t>::max();
-    std::uint64_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) {
-        value = value * 10 + static_cast<std::uint64_t>(*text - '0');
-        if (value > most)
-            value = most;
-    }
-    const auto limit = static_cast<std::uint32_t>(value);
-    return negative ? static_cast<std::uint32_t>(0u - limit) : limit;
+    return rtttlnumber(text, false);
 }
 
 std::string inputnameof(const std::string& argument) {

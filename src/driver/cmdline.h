@@ -22,8 +22,9 @@ struct cmdline {
 // Parses the arguments; every command-line error ends the run through usagemsg.
 cmdline parsecmdline(int argc, const char* const* argv);
 
-// The number of a "-t" argument: blanks, a sign and decimal digits, read as
-// unsigned 32-bit (saturating), a minus negating modulo 2^32; no digits give 0.
+// The number of a "-t" argument, read like a decimal number of an RTTTL text:
+// blanks, a sign and digits as unsigned 32-bit, a minus negating modulo 2^32,
+// too large a number 2^32 - 1, no digits 0.
 std::uint32_t parselimit(const char* text);
 
 // The input file name: the argument, with ".mid" appended when its last path

@@ -47,6 +47,7 @@ TEST(tonelimit, readsanunsigned32bitdecimalnumber) {
         {"4294967295", 4294967295u},
         {"4294967296", 4294967295u},
         {"99999999999999999999999", 4294967295u},
+        {"-99999999999", 4294967295u},
     };
     for (const limitcase& c : cases)
         EXPECT_EQ(parselimit(c.text), c.limit) << c.text;
