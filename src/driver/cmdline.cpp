@@ -14,17 +14,6 @@ bool isletter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// A device console line ends at the first control character, so a title must
-// hold none.
-bool hascontrol(const char* text) {
-    for (; *text != '\0'; ++text) {
-        const auto c = static_cast<unsigned char>(*text);
-        if (c < 0x20 || c == 0x7F)
-            return true;
-    }
-    return false;
-}
-
 // Length of the base name: up to the last '.' of the last path component.
 std::size_t baselength(const std::string& argument) {
     const std::size_t slash = argument.rfind('/');
@@ -35,6 +24,15 @@ std::size_t baselength(const std::string& argument) {
 }
 
 }  // namespace
+
+bool hascontrol(const char* text, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F)
+            return true;
+    }
+    return false;
+}
 
 std::uint32_t parselimit(const char* text) {
     return rtttlnumber(text, false);
@@ -92,7 +90,7 @@ cmdline parsecmdline(int argc, const char* const* argv) {
             if (next >= argc)
                 usagemsg(msg::misstitle);
             line.title = argv[next];
-            if (hascontrol(line.title))
+            if (hascontrol(line.title, std::strlen(line.title)))
                 usagemsg(msg::titlecontrol);
         }
     }

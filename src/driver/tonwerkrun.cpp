@@ -93,16 +93,6 @@ std::size_t readrtttl(const cmdline& line) {
     return length;
 }
 
-// The device console takes the text as one line: no control characters, a
-// zero byte included.
-void checkrtttlline(std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i) {
-        const auto byte = static_cast<unsigned char>(run.text[i]);
-        if (byte < 0x20 || byte == 0x7F)
-            fatalmsg(msg::rtttlcontrol);
-    }
-}
-
 void convertmidi(const cmdline& line, convertcounts& counts) {
     const std::uint32_t limit = line.wave ? std::min(line.tonelimit, wavetonelimit) : line.tonelimit;
     if (line.wave) {
@@ -200,7 +190,8 @@ int tonwerkrun(int argc, const char* const* argv) {
     if (line.rtttl) {
         const std::size_t length = readrtttl(line);
         if (!line.wave) {
-            checkrtttlline(length);
+            if (hascontrol(run.text, length))
+                fatalmsg(msg::rtttlcontrol);
             outprintf(console.output, "mod cmd RING rtttl %c %s\r\n", line.tag, run.text);
         }
     } else {
