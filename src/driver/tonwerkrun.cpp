@@ -31,8 +31,13 @@ constexpr unsigned rtttlblocks = 100;
 constexpr std::uint32_t wavetonelimit = 65535;
 // An RTTTL text is read in one piece of at most this many bytes (plus its end).
 constexpr std::size_t rtttlcapacity = 2047;
-// The synthesizer plays at most this many seconds of a tune.
+// The synthesizer plays at most this many seconds of a tune, and only once.
 constexpr std::uint16_t synthtimelimit = 3000;
+constexpr std::uint8_t synthnorepeat = 0;
+// The ring tone generator plays the tone list's times as they are (1/256
+// units) and the tune again right after its end.
+constexpr std::uint16_t ringunityscale = 256;
+constexpr std::uint16_t ringnorepeatpause = 0;
 // Loudness factor of the ring tone generator: level 15 gives amplitude 60.
 constexpr std::uint8_t ringlevelfactor = 4;
 // Articulation of an RTTTL note: attack, decay, decay depth in dB, samples per
@@ -135,7 +140,7 @@ void writeblock(const std::uint8_t* bytes) {
 }
 
 unsigned rendersynth(std::uint16_t tones) {
-    run.synth.reset(new (std::nothrow) multisynth(run.tonelist.get(), tones, 0, synthtimelimit));
+    run.synth.reset(new (std::nothrow) multisynth(run.tonelist.get(), tones, synthnorepeat, synthtimelimit));
     if (run.synth == nullptr)
         fatalmsg(msg::outofmemory);
     unsigned blocks = 0;
@@ -153,10 +158,10 @@ unsigned rendersynth(std::uint16_t tones) {
 
 unsigned renderring(const cmdline& line, std::uint16_t tones) {
     if (line.rtttl)
-        run.ringer.reset(new (std::nothrow) ringgen(run.text, 0, rtttlattack, rtttldecay, rtttldepth,
+        run.ringer.reset(new (std::nothrow) ringgen(run.text, ringnorepeatpause, rtttlattack, rtttldecay, rtttldepth,
                                                     rtttlsustain, rtttlrelease));
     else
-        run.ringer.reset(new (std::nothrow) ringgen(run.tonelist.get(), tones, 256, 0));
+        run.ringer.reset(new (std::nothrow) ringgen(run.tonelist.get(), tones, ringunityscale, ringnorepeatpause));
     if (run.ringer == nullptr)
         fatalmsg(msg::outofmemory);
     const unsigned blocks = line.rtttl ? rtttlblocks : midiblocks;
@@ -173,7 +178,7 @@ void writewave(const cmdline& line, std::uint16_t tones) {
     outseek(console.output, sizeof(wavheader));
     const unsigned blocks = line.synth ? rendersynth(tones) : renderring(line, tones);
     wavheader header;
-    wavheaderfill(header, blocks * blocksamples, 2);
+    wavheaderfill(header, blocks * blocksamples, wavalaw);
     outseek(console.output, 0);
     outwrite(console.output, &header, sizeof header);
     progressmsg(msg::wavewritten);
