@@ -34,9 +34,7 @@ constexpr std::size_t rtttlcapacity = 2047;
 // The synthesizer plays at most this many seconds of a tune, and only once.
 constexpr std::uint16_t synthtimelimit = 3000;
 constexpr std::uint8_t synthnorepeat = 0;
-// The ring tone generator plays the tone list's times as they are (1/256
-// units) and the tune again right after its end.
-constexpr std::uint16_t ringunityscale = 256;
+// The ring tone generator plays the tune again right after its end.
 constexpr std::uint16_t ringnorepeatpause = 0;
 // Loudness factor of the ring tone generator: level 15 gives amplitude 60.
 constexpr std::uint8_t ringlevelfactor = 4;

@@ -4,6 +4,7 @@
 
 #include "audio/alawcode.h"
 #include "audio/decibel.h"
+#include "tones/instclassof.h"
 
 namespace tonwerk {
 
@@ -11,16 +12,12 @@ namespace {
 
 // Samples mixed per pass over the voices; the pass's sums live on the stack.
 constexpr std::uint32_t mixchunk = 256;
-// Duration scale of unchanged times, 1/256 units.
-constexpr std::uint16_t unityscale = 256;
 // Every RTTTL note sounds at the loudest tone level.
 constexpr std::uint8_t rtttllevel = 15;
 // Attenuation at the start of an attack, hundredths of a dB.
 constexpr std::uint32_t attackdepth = 6000;
 // Envelope growth of one sustain or release step, hundredths of a dB.
 constexpr std::uint16_t envelopestep = 100;
-// Instrument classes that the device's generator does not play.
-constexpr std::uint8_t percussive = 3, bell = 4, drum = 6, snare = 7, cowbell = 9;
 // Below 200.0 Hz, and every percussion key number, the generator stays silent.
 constexpr std::uint16_t lowestfrequency = 2000;
 
@@ -36,13 +33,14 @@ std::int16_t saturate(std::int32_t sum) {
     return static_cast<std::int16_t>(std::clamp(sum, softest, loudest));
 }
 
+// The device's generator does not play the percussive classes.
 std::uint8_t toneamplitude(const tonerec& tone, std::uint8_t levelfactor) {
     switch (tone.instclass) {
-    case percussive:
-    case bell:
-    case drum:
-    case snare:
-    case cowbell: return 0;
+    case instclass::percussive:
+    case instclass::bell:
+    case instclass::drum:
+    case instclass::snare:
+    case instclass::cowbell: return 0;
     default: break;
     }
     if (tone.freq < lowestfrequency)
@@ -56,7 +54,7 @@ ringgen::ringgen(const tonerec* list, std::uint16_t count, std::uint16_t duratio
     : mode(source::tonelist),
       list(list),
       tonecount(count),
-      durationscale(durationscale == 0 ? unityscale : durationscale),
+      durationscale(durationscale == 0 ? ringunityscale : durationscale),
       cyclecount(count),
       repeatpause(repeatpause) {
     for (std::uint16_t i = 0; i < count; ++i)

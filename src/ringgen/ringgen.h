@@ -14,6 +14,8 @@ namespace tonwerk {
 
 // Tones the device's generator sounds at once.
 inline constexpr int ringvoicecount = 12;
+// Duration scale that plays a tone list's times as they are, in 1/256 units.
+inline constexpr std::uint16_t ringunityscale = 256;
 
 // One voice of the pool, linked into the free or the active list.
 struct ringvoice {
@@ -90,7 +92,7 @@ private:
 
     const tonerec* list = nullptr;
     std::uint16_t tonecount = 0;
-    std::uint16_t durationscale = 256;
+    std::uint16_t durationscale = ringunityscale;
     std::uint64_t delaysum = 0;  // scaled delays of one pass over the list
 
     rtttlsettings settings;
