@@ -8,6 +8,8 @@ namespace tonwerk {
 // Values of eventnode::kind besides the note events' channels 0..15.
 inline constexpr std::uint8_t kindtempo = 16;
 inline constexpr std::uint8_t kindtimebase = 32;
+// Program of a channel that has had no program change yet.
+inline constexpr std::uint8_t noprogram = 255;
 
 struct eventnode {
     eventnode* next = nullptr;
@@ -15,7 +17,7 @@ struct eventnode {
     std::uint8_t kind = 0;        // 0..15 note event on that channel, kindtempo, kindtimebase
     std::uint8_t velocity = 0;    // note events; 0 is a note-off
     std::uint8_t key = 0;         // note events
-    std::uint8_t program = 0;     // note events: channel's program, 255 if none yet
+    std::uint8_t program = 0;     // note events: channel's program, or noprogram
     std::uint32_t value = 0;      // tempo: microseconds per quarter; time base: ticks per quarter
 };
 

@@ -12,8 +12,6 @@ namespace tonwerk {
 
 namespace {
 
-// Program byte of a channel that has had no program change yet.
-constexpr std::uint8_t noprogram = 255;
 // A variable-length quantity carries at most 28 bits in four bytes.
 constexpr std::uint8_t varintbytes = 4;
 // Size of the header chunk's fixed fields: format, track count, division.

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "midi/eventnode.h"
+
 namespace tonwerk {
 
 // Values of tonerec::instclass, each named after the General MIDI family it mainly serves.
@@ -28,9 +30,6 @@ inline constexpr std::uint8_t none = 255;
 
 // MIDI channel index of the General MIDI percussion channel (channel 10).
 inline constexpr std::uint8_t percussionchannel = 9;
-
-// Program byte of a channel that never had a program change.
-inline constexpr std::uint8_t noprogram = 255;
 
 // Class of a note: on the percussion channel by its key, elsewhere by the
 // channel's program (noprogram counts as piano); instclass::none if unserved.
