@@ -1,8 +1,9 @@
 // MIDI files through every pipeline: upload and include lines, the ring tone
 // generator preview, and a bounded stretch of the synthesizer's preview.
-#include <unistd.h>
-
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include "fuzzrun.h"
 #include "midi/midifread.h"
@@ -15,6 +16,9 @@ namespace {
 // milliseconds, whatever its delays and overlaps.
 constexpr std::uint32_t synthtones = 256;
 constexpr int synthblocks = 100;
+// The driver's block size and the synthesizer's time limit in seconds.
+constexpr std::uint16_t blocksamples = 960;
+constexpr std::uint16_t synthtimelimit = 3000;
 
 void rendersynth(const std::uint8_t* data, std::size_t size) {
     using namespace tonwerk;
@@ -34,11 +38,12 @@ void rendersynth(const std::uint8_t* data, std::size_t size) {
         convertcounts counts;
         if (reader.midifload(input) && reader.midifheader() && reader.midiftracks() &&
             midifconvert(reader, settings, counts)) {
-            auto engine = std::make_unique<multisynth>(tones.data(), static_cast<std::uint16_t>(counts.storedcount), 0, 3000);
-            std::int16_t block[960];
+            auto engine = std::make_unique<multisynth>(tones.data(), static_cast<std::uint16_t>(counts.storedcount), 0,
+                                                       synthtimelimit);
+            std::int16_t block[blocksamples];
             for (int i = 0; i < synthblocks && engine->stillplaying; ++i) {
                 std::fill(std::begin(block), std::end(block), std::int16_t{0});
-                engine->render(block, 960);
+                engine->render(block, blocksamples);
             }
         }
     } catch (const fatalexit&) {

@@ -1,6 +1,4 @@
 // RTTTL texts through the upload pipeline and the ring tone generator preview.
-#include <unistd.h>
-
 #include "fuzzrun.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

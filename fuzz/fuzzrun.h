@@ -1,6 +1,8 @@
 // Runs the program's own entry point on one fuzzer input written to a file.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
