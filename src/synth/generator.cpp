@@ -9,12 +9,15 @@ namespace tonwerk {
 generator::generator(mixgroup& group, std::uint16_t frequency, std::uint16_t duration, std::uint16_t level)
     : mixitem(group), phasestep(static_cast<std::uint16_t>(frequency / 5)), duration(duration), level(level) {}
 
+void generator::atlevel(std::int16_t* block, std::uint16_t count) const {
+    attenuateblock(block, count, static_cast<std::uint16_t>(level * 100));
+}
+
 void generator::produce(std::int16_t* buffer, std::uint32_t count) {
     std::int16_t block[voiceblock];
     while (count > 0) {
         const auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>(count, voiceblock));
         fill(block, n);
-        attenuateblock(block, n, static_cast<std::uint16_t>(level * 100));
         chain.apply(block, n);
         level = static_cast<std::uint16_t>(level + mixadd(buffer, block, n));
         buffer += n;

@@ -26,10 +26,13 @@ public:
     std::uint32_t position = 0; // the kind's running position
 
 protected:
-    // Writes the next count waveform samples into the block and advances the position.
+    // Writes the next count waveform samples, attenuated by the level, into
+    // the block and advances the position.
     virtual void fill(std::int16_t* block, std::uint16_t count) = 0;
-    // Makes count samples by blocks: fill, level, modulators, then the mix
-    // into the buffer, whose clips raise the level.
+    // Attenuates count samples of the block by the level.
+    void atlevel(std::int16_t* block, std::uint16_t count) const;
+    // Makes count samples by blocks: fill at the level, modulators, then the
+    // mix into the buffer, whose clips raise the level.
     void produce(std::int16_t* buffer, std::uint32_t count);
     // Marks the voice finished and deletes its modulators.
     void end();

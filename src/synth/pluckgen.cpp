@@ -70,6 +70,7 @@ void pluckgen::fill(std::int16_t* block, std::uint16_t count) {
         normalisetable(other, length);
         fadecounter = fadelength;
     }
+    atlevel(block, count);
     position += std::uint32_t{count} * period.step;
 }
 

@@ -1,18 +1,30 @@
 #include "synth/sinegen.h"
 
+#include "synth/levelsine.h"
+#include "synth/samplearith.h"
 #include "synth/sinetable.h"
 
 namespace tonwerk {
 
 sinegen::sinegen(mixgroup& group, std::uint16_t frequency, std::uint16_t duration, std::uint16_t level)
-    : generator(group, frequency, duration, level) {}
+    : generator(group, frequency, duration, level) {
+    preparelevelsine(leveldb(level));
+}
 
 void sinegen::render(std::int16_t* buffer, std::uint16_t count) {
     cycle(buffer, count, position);
 }
 
 void sinegen::fill(std::int16_t* block, std::uint16_t count) {
-    sweepsine(phasestep, position, count, [block](std::uint16_t i, std::int16_t s) { block[i] = s; });
+    // The period at the voice's level; a level raised by clips to one not yet
+    // built is applied to the plain sine.
+    const std::int16_t* const table = levelsine(leveldb(level));
+    if (table != nullptr) {
+        sweepperiod(table, phasestep, position, count, block);
+    } else {
+        sweepperiod(sineperiodtable.data(), phasestep, position, count, block);
+        atlevel(block, count);
+    }
     position += count;
 }
 

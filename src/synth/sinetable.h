@@ -46,4 +46,10 @@ void sweepsine(std::uint32_t step, std::uint32_t first, std::uint16_t count, Eac
     }
 }
 
+// Writes table[step * (first + i) mod 16000] to out[i] for i = 0 .. count - 1,
+// for a table of one sine period at any attenuation, the products taken in
+// 32 bits as sweepsine takes them.
+void sweepperiod(const std::int16_t* table, std::uint32_t step, std::uint32_t first, std::uint16_t count,
+                 std::int16_t* out);
+
 }  // namespace tonwerk

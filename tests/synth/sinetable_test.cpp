@@ -1,5 +1,8 @@
 #include "synth/sinetable.h"
 
+#include "audio/decibel.h"
+#include "synth/levelsine.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -46,6 +49,38 @@ TEST(sweepsine, givesTheSinesOfTheThirtyTwoBitPhaseProducts) {
         for (std::uint16_t i = 0; i < 500; ++i)
             ASSERT_EQ(swept[i], sinevalue(c.step * (c.first + i))) << c.step << " from " << c.first << " at " << i;
     }
+}
+
+TEST(sweepperiod, readsTheTableAtTheThirtyTwoBitPhaseProducts) {
+    struct sweep {
+        std::uint32_t step;
+        std::uint32_t first;
+        std::uint16_t count;
+    };
+    // Counts below and across the lanes and chunks of the lookup; the last
+    // two cross the point where the products wrap 32 bits.
+    const sweep cases[] = {{880, 0, 5},          {13107, 1000, 1300}, {16000, 7, 600},
+                           {15999, 3, 513},      {13107, 327500, 500}, {131070, 32700, 500}};
+    for (const sweep& c : cases) {
+        std::vector<std::int16_t> swept(c.count);
+        sweepperiod(sineperiodtable.data(), c.step, c.first, c.count, swept.data());
+        for (std::uint16_t i = 0; i < c.count; ++i)
+            ASSERT_EQ(swept[i], sinevalue(c.step * (c.first + i))) << c.step << " from " << c.first << " at " << i;
+    }
+}
+
+TEST(levelsine, holdsTheSineAttenuatedByTheLevel) {
+    const std::pair<std::uint16_t, std::uint16_t> levels[] = {{0, 0}, {1, 1}, {17, 17}, {60, 60}, {61, 60}, {656, 1}};
+    for (const auto& [level, db] : levels)
+        EXPECT_EQ(leveldb(level), db) << level;
+    for (const std::uint16_t db : {1, 23, 60}) {
+        preparelevelsine(db);
+        const std::int16_t* table = levelsine(db);
+        ASSERT_NE(table, nullptr);
+        for (std::uint32_t p = 0; p < sineperiod; ++p)
+            ASSERT_EQ(table[p], attenuate(sineperiodtable[p], static_cast<std::uint16_t>(db * 100))) << db << " dB at " << p;
+    }
+    EXPECT_EQ(levelsine(0), sineperiodtable.data());
 }
 
 }  // namespace
