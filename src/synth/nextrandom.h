@@ -9,7 +9,30 @@ namespace tonwerk {
 // The seed cell; 1 when the program starts and never set again by it.
 extern std::int32_t randomseed;
 
-// Advances the seed and returns it: a value in 1 .. 2^31 - 2.
-std::int32_t nextrandom();
+// The seed after s: 16807 × s mod (2^31 − 1), a value in 1 .. 2^31 − 2 for
+// s in 1 .. 2^31 − 2; a seed of 0 counts as 305420679.
+inline std::int32_t nextseed(std::int32_t s) {
+    constexpr std::int32_t modulus = 2147483647;
+    if (s == 0)
+        s = 0x12345987;
+    if (s < 0) {
+        // Schrage's steps, which keep every product within 32 bits.
+        const std::int32_t hi = s / 127773;
+        const std::int32_t lo = s - hi * 127773;
+        s = 16807 * lo - 2836 * hi;
+        return s < 0 ? s + modulus : s;
+    }
+    // 2^31 is 1 modulo 2^31 − 1, so the product's bits above 31 add to the
+    // bits below: the same value as Schrage's steps, in fewer dependent steps.
+    const std::uint64_t product = std::uint64_t{16807} * static_cast<std::uint32_t>(s);
+    const auto folded = static_cast<std::uint32_t>((product & 0x7fffffffu) + (product >> 31));
+    return static_cast<std::int32_t>(folded >= std::uint32_t{modulus} ? folded - modulus : folded);
+}
+
+// Advances the seed and returns it.
+inline std::int32_t nextrandom() {
+    randomseed = nextseed(randomseed);
+    return randomseed;
+}
 
 }  // namespace tonwerk

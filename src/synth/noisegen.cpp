@@ -1,7 +1,5 @@
 #include "synth/noisegen.h"
 
-#include <algorithm>
-
 namespace tonwerk {
 
 noisegen::noisegen(mixgroup& group, std::uint16_t frequency, std::uint16_t duration, std::uint16_t level)
@@ -10,7 +8,7 @@ noisegen::noisegen(mixgroup& group, std::uint16_t frequency, std::uint16_t durat
 }
 
 void noisegen::draw() {
-    std::generate_n(table.data(), period.length, randomentry);
+    randomtable(table.data(), period.length);
     normalisetable(table.data(), period.length);
 }
 

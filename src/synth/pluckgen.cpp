@@ -36,39 +36,65 @@ pluckgen::pluckgen(mixgroup& group, std::uint16_t frequency, std::uint16_t durat
     current = tablea.data();
     other = tableb.data();
     const std::uint16_t length = period.length;
-    std::generate_n(current, length, randomentry);
+    randomtable(current, length);
     brighten(current, length, level);
     normalisetable(current, length);
     std::copy_n(current, length, other);
     const std::int32_t periods = std::max(fadespan / length, std::int32_t{1});
     fadelength = periods * periods;
     fadecounter = 1;
+    // ceil(2^(32 + l) / K) with 2^l >= K: exact for every numerator below 2^32.
+    std::uint16_t bits = 0;
+    while ((std::int32_t{1} << bits) < fadelength)
+        ++bits;
+    fadeshift = static_cast<std::uint16_t>(32 + bits);
+    fadereciprocal = ((std::uint64_t{1} << fadeshift) + static_cast<std::uint64_t>(fadelength) - 1) /
+                     static_cast<std::uint64_t>(fadelength);
 }
 
 void pluckgen::render(std::int16_t* buffer, std::uint16_t count) {
     cycle(buffer, count, position / period.step);
 }
 
-void pluckgen::fill(std::int16_t* block, std::uint16_t count) {
+std::int16_t pluckgen::fade(std::int32_t numerator) const {
+    const auto magnitude = static_cast<std::uint32_t>(numerator < 0 ? -numerator : numerator);
+    const auto quotient = static_cast<std::int32_t>((std::uint64_t{magnitude} * fadereciprocal) >> fadeshift);
+    return static_cast<std::int16_t>(numerator < 0 ? -quotient : quotient);
+}
+
+void pluckgen::smooth() {
+    std::swap(current, other);
     const std::uint16_t length = period.length;
+    other[0] = static_cast<std::int16_t>((current[0] + current[length - 1]) / 2);
+    for (std::uint16_t k = 1; k < length; ++k)
+        other[k] = static_cast<std::int16_t>((current[k] + current[k - 1]) / 2);
+    normalisetable(other, length);
+    fadecounter = fadelength;
+}
+
+void pluckgen::fill(std::int16_t* block, std::uint16_t count) {
+    const std::uint32_t length = period.length;
+    const std::uint32_t step = period.step;
     std::uint32_t c = position % length;
-    for (std::uint16_t i = 0; i < count; ++i) {
-        block[i] = static_cast<std::int16_t>(
-            (current[c] * fadecounter + other[c] * (fadelength - fadecounter)) / fadelength);
-        c += period.step;
-        if (c < length)
-            continue;
-        c %= length;
-        if (--fadecounter != 0)
-            continue;
-        std::swap(current, other);
-        std::int16_t previous = current[length - 1];
-        for (std::uint16_t k = 0; k < length; ++k) {
-            other[k] = static_cast<std::int16_t>((current[k] + previous) / 2);
-            previous = current[k];
+    for (std::uint16_t i = 0; i < count;) {
+        // The samples up to the end of the period share one fade counter;
+        // a fade over one period plays the current table as it is.
+        const auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>((length - c + step - 1) / step, count - i));
+        if (fadelength == 1) {
+            for (std::uint16_t k = 0; k < n; ++k, c += step)
+                block[i + k] = current[c];
+        } else {
+            const std::int32_t now = fadecounter;
+            const std::int32_t before = fadelength - fadecounter;
+            for (std::uint16_t k = 0; k < n; ++k, c += step)
+                block[i + k] = fade(current[c] * now + other[c] * before);
         }
-        normalisetable(other, length);
-        fadecounter = fadelength;
+        i = static_cast<std::uint16_t>(i + n);
+        if (c < length)
+            break;
+        c %= length;
+        if (--fadecounter == 0)
+            smooth();
     }
     atlevel(block, count);
     position += std::uint32_t{count} * period.step;

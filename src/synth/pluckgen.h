@@ -25,13 +25,21 @@ protected:
     void fill(std::int16_t* block, std::uint16_t count) override;
 
 private:
+    // The cross-fade numerator divided by the fade length, truncated toward zero.
+    std::int16_t fade(std::int32_t numerator) const;
+    // Swaps the tables and refills the other with the current one smoothed
+    // by a two-point average and normalised; restarts the fade.
+    void smooth();
+
     std::array<std::int16_t, wavetablesize> tablea;
     std::array<std::int16_t, wavetablesize> tableb;
     std::int16_t* current;
     std::int16_t* other;
     waveperiod period;
-    std::int32_t fadelength;   // periods per smoothing
-    std::int32_t fadecounter;  // periods left before the next smoothing
+    std::int32_t fadelength;       // periods per smoothing
+    std::int32_t fadecounter;      // periods left before the next smoothing
+    std::uint64_t fadereciprocal;  // the division by the fade length as a
+    std::uint16_t fadeshift;       // multiplication and a shift
 };
 
 }  // namespace tonwerk

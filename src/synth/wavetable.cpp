@@ -7,8 +7,26 @@
 
 namespace tonwerk {
 
+namespace {
+
+std::int16_t entryof(std::int32_t random) {
+    return static_cast<std::int16_t>((random - 16384) >> 16);
+}
+
+}  // namespace
+
 std::int16_t randomentry() {
-    return static_cast<std::int16_t>((nextrandom() - 16384) >> 16);
+    return entryof(nextrandom());
+}
+
+void randomtable(std::int16_t* table, std::uint16_t count) {
+    // The seed stays in a register for the whole table.
+    std::int32_t seed = randomseed;
+    for (std::uint16_t i = 0; i < count; ++i) {
+        seed = nextseed(seed);
+        table[i] = entryof(seed);
+    }
+    randomseed = seed;
 }
 
 void normalisetable(std::int16_t* table, std::uint16_t count) {

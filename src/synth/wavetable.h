@@ -11,6 +11,9 @@ inline constexpr std::uint16_t wavetablesize = 3000;
 // A random table entry from the shared sequence: -1 .. 32767.
 std::int16_t randomentry();
 
+// Fills count entries with random entries, in order.
+void randomtable(std::int16_t* table, std::uint16_t count);
+
 // Removes the mean of count entries and scales them to a peak of 32767.
 void normalisetable(std::int16_t* table, std::uint16_t count);
 

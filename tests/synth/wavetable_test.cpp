@@ -23,6 +23,33 @@ TEST(nextrandom, followsTheMinimalStandardSequence) {
     randomseed = 1;
 }
 
+TEST(nextseed, equalsSchragesStepsAcrossTheRange) {
+    const auto schrage = [](std::int32_t s) {
+        const std::int32_t hi = s / 127773;
+        s = 16807 * (s - hi * 127773) - 2836 * hi;
+        return s < 0 ? s + 2147483647 : s;
+    };
+    // Every 9973rd seed, the ends of the range and seeds no step produces.
+    for (std::int64_t s = 1; s < 2147483647; s += 9973)
+        ASSERT_EQ(nextseed(static_cast<std::int32_t>(s)), schrage(static_cast<std::int32_t>(s))) << s;
+    for (const std::int32_t s : {1, 2147483646, 2147483647, -1, -2147483647, -2147483647 - 1, -123456789})
+        EXPECT_EQ(nextseed(s), schrage(s)) << s;
+    EXPECT_EQ(nextseed(0), schrage(0x12345987));
+}
+
+TEST(randomtable, drawsTheEntriesInOrder) {
+    randomseed = 1;
+    std::vector<std::int16_t> one(300);
+    std::generate(one.begin(), one.end(), randomentry);
+    const std::int32_t after = randomseed;
+    randomseed = 1;
+    std::vector<std::int16_t> table(300);
+    randomtable(table.data(), 300);
+    EXPECT_EQ(table, one);
+    EXPECT_EQ(randomseed, after);
+    randomseed = 1;
+}
+
 TEST(randomentry, shiftsTheRandomValueToSixteenBits) {
     randomseed = 1;
     EXPECT_EQ(randomentry(), 0);  // (16807 - 16384) >> 16
