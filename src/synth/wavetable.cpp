@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "synth/nextrandom.h"
+#include "synth/samplearith.h"
 
 namespace tonwerk {
 
@@ -40,8 +41,14 @@ void normalisetable(std::int16_t* table, std::uint16_t count) {
         peak = std::max(peak, std::abs(std::int32_t{table[i]}));
     }
     const std::int32_t scale = peak == 0 ? 327670000 : 327670000 / peak;
+    // e × scale / 10000 is e × (scale / 10000) plus e × (scale % 10000) / 10000,
+    // whose fraction a 32-bit reciprocal gives exactly for 16-bit magnitudes;
+    // both terms keep the sign of e, and their sum stays within 16 bits.
+    const auto whole = static_cast<std::int16_t>(scale / 10000);
+    const std::uint64_t part = ((std::uint64_t{static_cast<std::uint32_t>(scale % 10000)} << 32) + 9999) / 10000;
+    const dbscale fraction{static_cast<std::uint16_t>(part >> 16), static_cast<std::uint16_t>(part), 0};
     for (std::uint16_t i = 0; i < count; ++i)
-        table[i] = static_cast<std::int16_t>(table[i] * scale / 10000);
+        table[i] = static_cast<std::int16_t>(table[i] * whole + scalesample(table[i], fraction));
 }
 
 }  // namespace tonwerk

@@ -100,5 +100,41 @@ TEST(normalisetable, cutsTheMeanRemovedEntriesToSixteenBits) {
     EXPECT_EQ(table[3], -32766);
 }
 
+// The normalisation with its divisions, entry by entry.
+std::vector<std::int16_t> normalisemodel(std::vector<std::int16_t> table) {
+    std::int32_t sum = 0;
+    for (const std::int16_t e : table)
+        sum += e;
+    const std::int32_t mean = sum / static_cast<std::int32_t>(table.size());
+    std::int32_t peak = 0;
+    for (std::int16_t& e : table) {
+        e = static_cast<std::int16_t>(e - mean);
+        peak = std::max(peak, std::abs(std::int32_t{e}));
+    }
+    const std::int32_t scale = peak == 0 ? 327670000 : 327670000 / peak;
+    for (std::int16_t& e : table)
+        e = static_cast<std::int16_t>(e * scale / 10000);
+    return table;
+}
+
+TEST(normalisetable, scalesEveryEntryAsTheDivisionDoes) {
+    // Tables of mean 0 holding every entry from -peak to peak, and one
+    // whose mean-removed entry is -32768.
+    for (const std::int32_t peak : {1, 3, 150, 7919, 16384, 32767}) {
+        std::vector<std::int16_t> table;
+        for (std::int32_t e = -peak; e <= peak; ++e)
+            table.push_back(static_cast<std::int16_t>(e));
+        const std::vector<std::int16_t> expected = normalisemodel(table);
+        normalisetable(table.data(), static_cast<std::uint16_t>(table.size()));
+        EXPECT_EQ(table, expected) << peak;
+    }
+    std::vector<std::int16_t> low(18, 0);
+    low[0] = -32768;
+    low[1] = 32767;
+    const std::vector<std::int16_t> expected = normalisemodel(low);
+    normalisetable(low.data(), static_cast<std::uint16_t>(low.size()));
+    EXPECT_EQ(low, expected);
+}
+
 }  // namespace
 }  // namespace tonwerk
