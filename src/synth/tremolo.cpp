@@ -60,7 +60,37 @@ std::uint32_t runend(std::uint32_t p, std::uint16_t db, std::int32_t mean) {
 }  // namespace
 
 tremolo::tremolo(modchain* chain, std::uint16_t rate, std::uint16_t depth)
-    : modulator(chain, "tremolo"), rate(rate), depth(depth) {}
+    : modulator(chain, "tremolo"), rate(rate), depth(depth) {
+    if (depth <= monotonedepth)
+        listchanges();
+}
+
+void tremolo::listchanges() {
+    const std::int32_t mean = std::int32_t{depth} * 10;
+    const auto dbat = [mean](std::uint32_t p) { return swingdb(sinevalue(p), mean); };
+    changecount = 0;
+    if (dbat(0) != dbat(sineperiod - 1))
+        changes[changecount++] = 0;
+    for (std::uint32_t p = 0;;) {
+        p = runend(p, dbat(p), mean);
+        if (p >= sineperiod)
+            break;
+        if (changecount == changecapacity)
+            return;
+        changes[changecount++] = static_cast<std::uint16_t>(p);
+    }
+    listed = true;
+}
+
+std::uint32_t tremolo::nextchange(std::uint32_t phase, std::uint16_t db, std::int32_t mean) const {
+    if (!listed)
+        return runend(phase, db, mean);
+    if (changecount == 0)
+        return phase + sineperiod;
+    const std::uint16_t* const end = changes.data() + changecount;
+    const std::uint16_t* const next = std::upper_bound(changes.data(), end, phase);
+    return next != end ? *next : changes[0] + sineperiod;
+}
 
 void tremolo::apply(std::int16_t* block, std::uint16_t count) {
     const std::int32_t mean = std::int32_t{depth} * 10;
@@ -88,7 +118,7 @@ void tremolo::apply(std::int16_t* block, std::uint16_t count) {
             rundb = swingdb(sineperiodtable[phase], mean);
             std::uint64_t length = UINT32_MAX;
             if (advance != 0)
-                length = (runend(phase, rundb, mean) - phase + advance - 1) / advance;
+                length = (nextchange(phase, rundb, mean) - phase + advance - 1) / advance;
             if (step != 0)
                 length = std::min(length, (UINT32_MAX - (start + std::uint32_t{i} * step)) / step + std::uint64_t{1});
             runleft = static_cast<std::uint32_t>(length);

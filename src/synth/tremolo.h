@@ -1,6 +1,7 @@
 // A periodic loudness swing of a voice around a mean attenuation.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "synth/modulator.h"
@@ -17,12 +18,26 @@ public:
     void apply(std::int16_t* block, std::uint16_t count) override;
 
 private:
+    // Room for the dB changes of a sine period of swings up to 15 dB (depth
+    // 77); deeper swings search for each change as they play.
+    static constexpr std::uint16_t changecapacity = 32;
+
+    // Lists the phases of a sine period at which the whole dB changes.
+    void listchanges();
+    // The first phase after phase, at most a period later, whose dB differs
+    // from db, the dB at phase.
+    std::uint32_t nextchange(std::uint32_t phase, std::uint16_t db, std::int32_t mean) const;
+
     std::uint32_t counter = 0;
     std::uint16_t rate;
     std::uint16_t depth;
     // Samples left in the present run of one whole dB, and that dB.
     std::uint32_t runleft = 0;
     std::uint16_t rundb = 0;
+    // The phases at which the dB changes, in order, when they fit.
+    std::array<std::uint16_t, changecapacity> changes{};
+    std::uint16_t changecount = 0;
+    bool listed = false;
 };
 
 }  // namespace tonwerk
