@@ -6,8 +6,11 @@
 
 namespace tonwerk {
 
+static_assert(voiceblock <= sweepblock, "a voice's block is read in one sweep");
+
 sinegen::sinegen(mixgroup& group, std::uint16_t frequency, std::uint16_t duration, std::uint16_t level)
     : generator(group, frequency, duration, level) {
+    makeoffsets(phasestep, offsets);
     preparelevelsine(leveldb(level));
 }
 
@@ -20,9 +23,9 @@ void sinegen::fill(std::int16_t* block, std::uint16_t count) {
     // built is applied to the plain sine.
     const std::int16_t* const table = levelsine(leveldb(level));
     if (table != nullptr) {
-        sweepperiod(table, phasestep, position, count, block);
+        sweepperiod(table, phasestep, position, count, offsets, block);
     } else {
-        sweepperiod(sineperiodtable.data(), phasestep, position, count, block);
+        sweepperiod(sineperiodtable.data(), phasestep, position, count, offsets, block);
         atlevel(block, count);
     }
     position += count;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "synth/generator.h"
+#include "synth/sinetable.h"
 
 namespace tonwerk {
 
@@ -17,6 +18,9 @@ public:
 
 protected:
     void fill(std::int16_t* block, std::uint16_t count) override;
+
+private:
+    phaseoffsets offsets;
 };
 
 }  // namespace tonwerk

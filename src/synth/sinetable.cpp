@@ -1,7 +1,5 @@
 #include "synth/sinetable.h"
 
-#include <algorithm>
-
 namespace tonwerk {
 
 namespace {
@@ -66,8 +64,22 @@ constexpr std::array<std::int16_t, sineperiod> buildperiodtable() {
 constinit const std::array<std::uint16_t, sinequarter + 1> sinetable = quarter;
 constinit const std::array<std::int16_t, sineperiod> sineperiodtable = buildperiodtable();
 
+void makeoffsets(std::uint32_t step, phaseoffsets& offsets) {
+    // Offset i + lanes is offset i plus a fixed jump, so the offsets are
+    // formed lanes at a time.
+    constexpr std::uint16_t lanes = 8;
+    const std::uint32_t advance = step % sineperiod;
+    for (std::uint16_t j = 0; j < lanes; ++j)
+        offsets[j] = static_cast<std::uint16_t>(j * advance % sineperiod);
+    const auto jump = static_cast<std::uint16_t>(advance * lanes % sineperiod);
+    for (std::uint16_t i = lanes; i < sweepblock; ++i) {
+        const auto next = static_cast<std::uint16_t>(offsets[i - lanes] + jump);
+        offsets[i] = static_cast<std::uint16_t>(next >= sineperiod ? next - sineperiod : next);
+    }
+}
+
 void sweepperiod(const std::int16_t* table, std::uint32_t step, std::uint32_t first, std::uint16_t count,
-                 std::int16_t* out) {
+                 const phaseoffsets& offsets, std::int16_t* out) {
     const std::uint32_t start = step * first;
     if (count == 0)
         return;
@@ -76,27 +88,15 @@ void sweepperiod(const std::int16_t* table, std::uint32_t step, std::uint32_t fi
             out[i] = table[step * (first + i) % sineperiod];
         return;
     }
-    // Phase i + lanes is phase i plus a fixed jump, so the phases are formed
-    // lanes at a time in vector registers before the table is read.
-    constexpr std::uint16_t lanes = 8;
-    constexpr std::uint16_t chunk = 512;
-    std::uint16_t phases[chunk];
-    const std::uint32_t advance = step % sineperiod;
-    const auto jump = static_cast<std::uint16_t>(advance * lanes % sineperiod);
-    std::uint32_t base = start % sineperiod;
-    for (std::uint16_t done = 0; done < count;) {
-        const auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>(chunk, count - done));
-        for (std::uint16_t j = 0; j < lanes; ++j)
-            phases[j] = static_cast<std::uint16_t>((base + std::uint32_t{j} * advance) % sineperiod);
-        for (std::uint16_t i = lanes; i < n; ++i) {
-            const auto next = static_cast<std::uint16_t>(phases[i - lanes] + jump);
-            phases[i] = static_cast<std::uint16_t>(next >= sineperiod ? next - sineperiod : next);
-        }
-        for (std::uint16_t i = 0; i < n; ++i)
-            out[done + i] = table[phases[i]];
-        base = (base + std::uint32_t{n} * advance) % sineperiod;
-        done = static_cast<std::uint16_t>(done + n);
+    // The phases are formed in vector registers before the table is read.
+    const auto base = static_cast<std::uint16_t>(start % sineperiod);
+    std::uint16_t phases[sweepblock];
+    for (std::uint16_t i = 0; i < count; ++i) {
+        const auto phase = static_cast<std::uint16_t>(base + offsets[i]);
+        phases[i] = static_cast<std::uint16_t>(phase >= sineperiod ? phase - sineperiod : phase);
     }
+    for (std::uint16_t i = 0; i < count; ++i)
+        out[i] = table[phases[i]];
 }
 
 }  // namespace tonwerk
