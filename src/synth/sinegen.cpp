@@ -9,7 +9,7 @@ namespace tonwerk {
 static_assert(voiceblock <= sweepblock, "a voice's block is read in one sweep");
 
 sinegen::sinegen(mixgroup& group, std::uint16_t frequency, std::uint16_t duration, std::uint16_t level)
-    : generator(group, frequency, duration, level) {
+    : generator(group, frequency, duration, level), period(phasestep, leveldb(level)) {
     makeoffsets(phasestep, offsets);
     preparelevelsine(leveldb(level));
 }
@@ -19,14 +19,18 @@ void sinegen::render(std::int16_t* buffer, std::uint16_t count) {
 }
 
 void sinegen::fill(std::int16_t* block, std::uint16_t count) {
-    // The period at the voice's level; a level raised by clips to one not yet
+    // The shared cycle while the level stays where it started; otherwise the
+    // period at the voice's level, and a level raised by clips to one not yet
     // built is applied to the plain sine.
-    const std::int16_t* const table = levelsine(leveldb(level));
-    if (table != nullptr) {
-        sweepperiod(table, phasestep, position, count, offsets, block);
-    } else {
-        sweepperiod(sineperiodtable.data(), phasestep, position, count, offsets, block);
-        atlevel(block, count);
+    const std::uint16_t db = leveldb(level);
+    if (!period.copy(position, count, db, block)) {
+        const std::int16_t* const table = levelsine(db);
+        if (table != nullptr) {
+            sweepperiod(table, phasestep, position, count, offsets, block);
+        } else {
+            sweepperiod(sineperiodtable.data(), phasestep, position, count, offsets, block);
+            atlevel(block, count);
+        }
     }
     position += count;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "synth/generator.h"
+#include "synth/sinecycle.h"
 #include "synth/sinetable.h"
 
 namespace tonwerk {
@@ -21,6 +22,7 @@ protected:
 
 private:
     phaseoffsets offsets;
+    sinecycle period;  // the voice's samples at its starting level, shared
 };
 
 }  // namespace tonwerk

@@ -1,0 +1,121 @@
+#include "synth/sinecycle.h"
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <numeric>
+
+#include "synth/samplearith.h"
+#include "synth/sinetable.h"
+
+namespace tonwerk {
+
+namespace {
+
+// Cycles kept at once: beyond this many distinct step and level pairs
+// sounding together, further voices read the sine table instead.
+constexpr std::uint16_t slotcount = 256;
+// Cycles kept while no voice uses them, for the notes that repeat a pitch.
+constexpr std::uint16_t unusedkept = 48;
+
+struct cycleslot {
+    std::unique_ptr<std::int16_t[]> samples;  // null: a free slot
+    std::uint32_t step = 0;
+    std::uint32_t lastuse = 0;  // the note start that last took it
+    std::uint16_t db = 0;
+    std::uint16_t users = 0;
+};
+
+struct cyclestore {
+    std::array<cycleslot, slotcount> slots;
+    std::uint32_t starts = 0;
+};
+
+cyclestore store;
+
+// One repetition followed by a sweep block's worth of its start, so that a
+// block starting anywhere in the repetition is one copy.
+std::unique_ptr<std::int16_t[]> buildcycle(std::uint32_t step, std::uint16_t db, std::uint16_t length) {
+    const std::uint32_t size = std::uint32_t{length} + sweepblock - 1;
+    std::unique_ptr<std::int16_t[]> samples(new (std::nothrow) std::int16_t[size]);
+    if (samples == nullptr)
+        return samples;
+    const std::uint32_t advance = step % sineperiod;
+    std::uint32_t phase = 0;
+    const dbscale f = scalefor(static_cast<std::uint16_t>(db * 100));
+    for (std::uint32_t k = 0; k < size; ++k) {
+        samples[k] = db == 0 ? sineperiodtable[phase] : scalesample(sineperiodtable[phase], f);
+        phase += advance;
+        if (phase >= sineperiod)
+            phase -= sineperiod;
+    }
+    return samples;
+}
+
+// The slot to fill with a new cycle: a free one, or the least recently taken
+// unused one once enough unused cycles are kept; slotcount when there is none.
+std::uint16_t freeslot() {
+    std::uint16_t free = slotcount, oldest = slotcount, unused = 0;
+    for (std::uint16_t i = 0; i < slotcount; ++i) {
+        const cycleslot& s = store.slots[i];
+        if (s.samples == nullptr) {
+            free = i;
+        } else if (s.users == 0) {
+            ++unused;
+            if (oldest == slotcount || s.lastuse < store.slots[oldest].lastuse)
+                oldest = i;
+        }
+    }
+    if (oldest != slotcount && (unused >= unusedkept || free == slotcount))
+        return oldest;
+    return free;
+}
+
+}  // namespace
+
+sinecycle::sinecycle(std::uint32_t step, std::uint16_t db) : step(step), db(db) {
+    const auto repeat = static_cast<std::uint16_t>(sineperiod / std::gcd(step % sineperiod, sineperiod));
+    ++store.starts;
+    std::uint16_t found = slotcount;
+    for (std::uint16_t i = 0; i < slotcount && found == slotcount; ++i) {
+        const cycleslot& s = store.slots[i];
+        if (s.samples != nullptr && s.step == step && s.db == db)
+            found = i;
+    }
+    if (found == slotcount) {
+        found = freeslot();
+        if (found == slotcount)
+            return;
+        cycleslot& s = store.slots[found];
+        s.samples.reset();
+        s.samples = buildcycle(step, db, repeat);
+        if (s.samples == nullptr)
+            return;
+        s.step = step;
+        s.db = db;
+        s.users = 0;
+    }
+    cycleslot& s = store.slots[found];
+    ++s.users;
+    s.lastuse = store.starts;
+    slot = found;
+    length = repeat;
+    samples = s.samples.get();
+}
+
+sinecycle::~sinecycle() {
+    if (length != 0)
+        --store.slots[slot].users;
+}
+
+bool sinecycle::copy(std::uint32_t first, std::uint16_t count, std::uint16_t level, std::int16_t* out) const {
+    if (length == 0 || level != db || count == 0)
+        return false;
+    if (std::uint64_t{step} * (std::uint64_t{first} + count - 1u) > UINT32_MAX)
+        return false;
+    std::memcpy(out, samples + first % length, count * sizeof(std::int16_t));
+    return true;
+}
+
+}  // namespace tonwerk

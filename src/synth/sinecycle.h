@@ -1,0 +1,34 @@
+// The samples of a sine voice over one repetition of its phases, at a whole-dB
+// level, shared by the voices of the same phase step and level: with phase
+// step s the phases s × n mod 16000 repeat every 16000 / gcd(s, 16000)
+// samples, so a voice's blocks are sequential copies instead of table reads.
+#pragma once
+
+#include <cstdint>
+
+namespace tonwerk {
+
+class sinecycle {
+public:
+    // Takes the shared cycle of the step at db whole dB, building it if it is
+    // not kept; without room or memory the voice has none. Called when a note starts.
+    sinecycle(std::uint32_t step, std::uint16_t db);
+    sinecycle(const sinecycle&) = delete;
+    sinecycle& operator=(const sinecycle&) = delete;
+    // Gives the cycle back; the last few unused ones are kept for later notes.
+    ~sinecycle();
+
+    // Writes the step's samples first .. first + count - 1 (count at most a
+    // sweep block) at level whole dB to out, the phase products taken in 32 bits;
+    // false, writing nothing, when the voice has no cycle at the level or a product wraps.
+    bool copy(std::uint32_t first, std::uint16_t count, std::uint16_t level, std::int16_t* out) const;
+
+private:
+    std::uint32_t step;
+    std::uint16_t db;
+    std::uint16_t length = 0;  // samples in one repetition; 0: no cycle
+    std::uint16_t slot = 0;
+    const std::int16_t* samples = nullptr;
+};
+
+}  // namespace tonwerk

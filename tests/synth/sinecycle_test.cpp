@@ -1,0 +1,46 @@
+#include "synth/sinecycle.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "audio/decibel.h"
+#include "synth/sinetable.h"
+
+namespace tonwerk {
+namespace {
+
+TEST(sinecycle, copiesTheSineAtItsLevelWhileTheProductsDoNotWrap) {
+    struct sweep {
+        std::uint32_t step;
+        std::uint16_t db;
+        std::uint32_t first;
+        std::uint16_t count;
+    };
+    // Repetitions of 200, 16000, 1 and 16000 samples; starts inside, at the end
+    // of and beyond a repetition; the last reaches the point where the products wrap.
+    const sweep cases[] = {{880, 0, 0, 500},  {880, 7, 199, 500}, {523, 12, 15999, 500}, {16000, 3, 41, 9},
+                           {13107, 60, 1000, 499}, {13107, 1, 327186, 500}};
+    for (const sweep& c : cases) {
+        const sinecycle period(c.step, c.db);
+        std::vector<std::int16_t> copied(c.count);
+        ASSERT_TRUE(period.copy(c.first, c.count, c.db, copied.data())) << c.step;
+        for (std::uint16_t i = 0; i < c.count; ++i) {
+            const std::int16_t plain = sinevalue(c.step * (c.first + i));
+            ASSERT_EQ(copied[i], attenuate(plain, static_cast<std::uint16_t>(c.db * 100)))
+                << c.step << " from " << c.first << " at " << i;
+        }
+    }
+}
+
+TEST(sinecycle, declinesAnotherLevelAndWrappingProducts) {
+    const sinecycle period(13107, 5);
+    std::vector<std::int16_t> out(500, 1);
+    EXPECT_FALSE(period.copy(0, 500, 6, out.data()));
+    EXPECT_FALSE(period.copy(327187, 500, 5, out.data()));
+    EXPECT_EQ(out, std::vector<std::int16_t>(500, 1));
+    EXPECT_TRUE(period.copy(327187, 499, 5, out.data()));
+}
+
+}  // namespace
+}  // namespace tonwerk
