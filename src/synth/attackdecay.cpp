@@ -59,13 +59,15 @@ bool attackdecay::finished() const {
 }
 
 void attackdecay::rise(std::int16_t* block, std::uint16_t count, std::uint16_t& stepcounter, std::uint16_t length) {
+    // Each step's sample opens a run at the new attenuation that lasts until
+    // the next step, so every run is attenuated in one pass.
+    std::uint16_t runstart = 0;
     std::uint16_t i = 0;
     while (true) {
-        // The samples before the next step keep the present attenuation.
         const auto before = static_cast<std::uint16_t>(std::min(length - stepcounter - 1, count - i));
-        attenuateblock(block + i, before, attenuation);
         i = static_cast<std::uint16_t>(i + before);
         stepcounter = static_cast<std::uint16_t>(stepcounter + before);
+        attenuateblock(block + runstart, static_cast<std::uint16_t>(i - runstart), attenuation);
         if (i == count)
             return;
         stepcounter = 0;
@@ -73,7 +75,7 @@ void attackdecay::rise(std::int16_t* block, std::uint16_t count, std::uint16_t& 
             attenuation = static_cast<std::uint16_t>(attenuation + 100);
         if (attenuation >= silence)
             silent = true;
-        block[i] = attenuate(block[i], attenuation);
+        runstart = i;
         ++i;
     }
 }
