@@ -1,12 +1,16 @@
 #include "synth/samplearith.h"
 
 #include <array>
+#include <cstring>
 
 #include "audio/decibel.h"
 
 namespace tonwerk {
 
 namespace {
+
+// 16-bit samples in one SSE2 vector register.
+constexpr std::uint16_t scalelanes = 8;
 
 std::array<dbscale, dbsteps> buildscales() {
     std::array<dbscale, dbsteps> table{};
@@ -38,8 +42,20 @@ void attenuateblock(std::int16_t* buffer, std::uint16_t count, std::uint16_t hun
     if (hundredths < 50)
         return;
     const dbscale f = scalefor(hundredths);
-    for (std::uint16_t i = 0; i < count; ++i)
+    // Whole vectors of samples, then the last few in a vector's worth of
+    // scratch, so that short runs cost no sample-by-sample tail.
+    const auto whole = static_cast<std::uint16_t>(count - count % scalelanes);
+    for (std::uint16_t i = 0; i < whole; ++i)
         buffer[i] = scalesample(buffer[i], f);
+    const auto tail = static_cast<std::uint16_t>(count - whole);
+    if (tail == 0)
+        return;
+    const std::uint16_t i = whole;
+    std::int16_t scratch[scalelanes] = {};
+    std::memcpy(scratch, buffer + i, tail * sizeof(std::int16_t));
+    for (std::uint16_t j = 0; j < scalelanes; ++j)
+        scratch[j] = scalesample(scratch[j], f);
+    std::memcpy(buffer + i, scratch, tail * sizeof(std::int16_t));
 }
 
 std::uint16_t mixadd(std::int16_t* output, std::int16_t* block, std::uint16_t count) {

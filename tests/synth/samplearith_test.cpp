@@ -34,9 +34,13 @@ TEST(attenuateblock, equalsAttenuateForEverySampleAndDecibel) {
         for (std::int32_t s = -32768; s <= 32767; ++s)
             all[static_cast<std::size_t>(s + 32768)] = static_cast<std::int16_t>(s);
         const auto hundredths = static_cast<std::uint16_t>(db * 100);
-        for (std::size_t at = 0; at < all.size(); at += 500)
-            attenuateblock(all.data() + at, static_cast<std::uint16_t>(std::min<std::size_t>(500, all.size() - at)),
-                           hundredths);
+        // Runs of 1 to 20 samples and of a whole block, so that every tail
+        // length is met and a tail that strays past its run is caught.
+        for (std::size_t at = 0, run = 1; at < all.size(); run = run % 21 + 1) {
+            const std::size_t length = std::min<std::size_t>(run == 21 ? 500 : run, all.size() - at);
+            attenuateblock(all.data() + at, static_cast<std::uint16_t>(length), hundredths);
+            at += length;
+        }
         for (std::int32_t s = -32768; s <= 32767; ++s)
             ASSERT_EQ(all[static_cast<std::size_t>(s + 32768)], attenuate(static_cast<std::int16_t>(s), hundredths))
                 << s << " at " << db << " dB";
