@@ -1,7 +1,6 @@
 #include "synth/wavetable.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "synth/nextrandom.h"
 #include "synth/samplearith.h"
@@ -35,11 +34,16 @@ void normalisetable(std::int16_t* table, std::uint16_t count) {
     for (std::uint16_t i = 0; i < count; ++i)
         sum += table[i];
     const std::int32_t mean = sum / count;
-    std::int32_t peak = 0;
+    // The peak magnitude from the 16-bit extremes, which vectorise.
+    std::int16_t highest = 0;
+    std::int16_t lowest = 0;
     for (std::uint16_t i = 0; i < count; ++i) {
-        table[i] = static_cast<std::int16_t>(table[i] - mean);
-        peak = std::max(peak, std::abs(std::int32_t{table[i]}));
+        const auto e = static_cast<std::int16_t>(table[i] - mean);
+        table[i] = e;
+        highest = std::max(highest, e);
+        lowest = std::min(lowest, e);
     }
+    const std::int32_t peak = std::max(std::int32_t{highest}, -std::int32_t{lowest});
     const std::int32_t scale = peak == 0 ? 327670000 : 327670000 / peak;
     // e × scale / 10000 is e × (scale / 10000) plus e × (scale % 10000) / 10000,
     // whose fraction a 32-bit reciprocal gives exactly for 16-bit magnitudes;
