@@ -72,17 +72,27 @@ std::uint16_t freeslot() {
     return free;
 }
 
+// Samples until the phases of the step repeat.
+std::uint16_t repetition(std::uint32_t step) {
+    return static_cast<std::uint16_t>(sineperiod / std::gcd(step % sineperiod, sineperiod));
+}
+
+// The slot that keeps the cycle of the step at db; slotcount when none does.
+std::uint16_t keptslot(std::uint32_t step, std::uint16_t db) {
+    for (std::uint16_t i = 0; i < slotcount; ++i) {
+        const cycleslot& s = store.slots[i];
+        if (s.samples != nullptr && s.step == step && s.db == db)
+            return i;
+    }
+    return slotcount;
+}
+
 }  // namespace
 
 sinecycle::sinecycle(std::uint32_t step, std::uint16_t db) : step(step), db(db) {
-    const auto repeat = static_cast<std::uint16_t>(sineperiod / std::gcd(step % sineperiod, sineperiod));
+    const std::uint16_t repeat = repetition(step);
     ++store.starts;
-    std::uint16_t found = slotcount;
-    for (std::uint16_t i = 0; i < slotcount && found == slotcount; ++i) {
-        const cycleslot& s = store.slots[i];
-        if (s.samples != nullptr && s.step == step && s.db == db)
-            found = i;
-    }
+    std::uint16_t found = keptslot(step, db);
     if (found == slotcount) {
         found = freeslot();
         if (found == slotcount)
@@ -107,6 +117,24 @@ sinecycle::sinecycle(std::uint32_t step, std::uint16_t db) : step(step), db(db) 
 sinecycle::~sinecycle() {
     if (length != 0)
         --store.slots[slot].users;
+}
+
+void sinecycle::retake(std::uint16_t level) {
+    if (level == db)
+        return;
+    if (length != 0)
+        --store.slots[slot].users;
+    db = level;
+    const std::uint16_t found = keptslot(step, level);
+    if (found == slotcount) {
+        length = 0;
+        return;
+    }
+    cycleslot& s = store.slots[found];
+    ++s.users;
+    slot = found;
+    length = repetition(step);
+    samples = s.samples.get();
 }
 
 bool sinecycle::copy(std::uint32_t first, std::uint16_t count, std::uint16_t level, std::int16_t* out) const {

@@ -18,6 +18,11 @@ public:
     // Gives the cycle back; the last few unused ones are kept for later notes.
     ~sinecycle();
 
+    // Moves to the kept cycle of the step at level whole dB when there is
+    // one, building none, so that rendering never allocates; otherwise the
+    // voice has no cycle from now on. Does nothing at the present level.
+    void retake(std::uint16_t level);
+
     // Writes the step's samples first .. first + count - 1 (count at most a
     // sweep block) at level whole dB to out, the phase products taken in 32 bits;
     // false, writing nothing, when the voice has no cycle at the level or a product wraps.

@@ -19,10 +19,11 @@ void sinegen::render(std::int16_t* buffer, std::uint16_t count) {
 }
 
 void sinegen::fill(std::int16_t* block, std::uint16_t count) {
-    // The shared cycle while the level stays where it started; otherwise the
-    // period at the voice's level, and a level raised by clips to one not yet
-    // built is applied to the plain sine.
+    // The shared cycle at the voice's level, which clips may have raised to
+    // one that is kept; otherwise the period at the level, and a level not
+    // yet built is applied to the plain sine.
     const std::uint16_t db = leveldb(level);
+    period.retake(db);
     if (!period.copy(position, count, db, block)) {
         const std::int16_t* const table = levelsine(db);
         if (table != nullptr) {

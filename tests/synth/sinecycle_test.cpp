@@ -42,5 +42,17 @@ TEST(sinecycle, declinesAnotherLevelAndWrappingProducts) {
     EXPECT_TRUE(period.copy(327187, 499, 5, out.data()));
 }
 
+TEST(sinecycle, retakesOnlyACycleThatIsKept) {
+    const sinecycle kept(4099, 6);
+    sinecycle voice(4099, 5);
+    std::vector<std::int16_t> raised(500), expected(500);
+    voice.retake(6);
+    ASSERT_TRUE(voice.copy(77, 500, 6, raised.data()));
+    ASSERT_TRUE(kept.copy(77, 500, 6, expected.data()));
+    EXPECT_EQ(raised, expected);
+    voice.retake(59);
+    EXPECT_FALSE(voice.copy(77, 500, 59, raised.data()));
+}
+
 }  // namespace
 }  // namespace tonwerk
