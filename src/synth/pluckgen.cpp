@@ -65,10 +65,14 @@ std::int16_t pluckgen::fade(std::int32_t numerator) const {
 void pluckgen::smooth() {
     std::swap(current, other);
     const std::uint16_t length = period.length;
+    // The sum for the normalisation is formed as the averages are written.
     other[0] = static_cast<std::int16_t>((current[0] + current[length - 1]) / 2);
-    for (std::uint16_t k = 1; k < length; ++k)
+    std::int32_t sum = other[0];
+    for (std::uint16_t k = 1; k < length; ++k) {
         other[k] = static_cast<std::int16_t>((current[k] + current[k - 1]) / 2);
-    normalisetable(other, length);
+        sum += other[k];
+    }
+    normalisesummed(other, length, sum);
     fadecounter = fadelength;
 }
 

@@ -33,6 +33,10 @@ void normalisetable(std::int16_t* table, std::uint16_t count) {
     std::int32_t sum = 0;
     for (std::uint16_t i = 0; i < count; ++i)
         sum += table[i];
+    normalisesummed(table, count, sum);
+}
+
+void normalisesummed(std::int16_t* table, std::uint16_t count, std::int32_t sum) {
     const std::int32_t mean = sum / count;
     // The peak magnitude from the 16-bit extremes, which vectorise.
     std::int16_t highest = 0;

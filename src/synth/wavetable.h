@@ -17,4 +17,7 @@ void randomtable(std::int16_t* table, std::uint16_t count);
 // Removes the mean of count entries and scales them to a peak of 32767.
 void normalisetable(std::int16_t* table, std::uint16_t count);
 
+// normalisetable for entries whose sum the caller formed while writing them.
+void normalisesummed(std::int16_t* table, std::uint16_t count, std::int32_t sum);
+
 }  // namespace tonwerk
