@@ -42,6 +42,32 @@ private:
     std::uint32_t divisor;
 };
 
+// Attenuates a block's samples, given in order with their hundredths of a dB,
+// in runs that round to one whole dB, each run in one pass.
+class wholedbruns {
+public:
+    wholedbruns(std::int16_t* block, std::uint16_t start) : block(block), start(start) {}
+
+    void next(std::uint16_t i, std::uint16_t hundredths) {
+        if (wholedb(hundredths) != wholedb(present))
+            flush(i);
+        present = hundredths;
+    }
+
+    // Attenuates the run that ends before sample end.
+    void flush(std::uint16_t end) {
+        attenuateblock(block + start, static_cast<std::uint16_t>(end - start), present);
+        start = end;
+    }
+
+private:
+    static std::uint32_t wholedb(std::uint16_t hundredths) { return (hundredths + 50u) / 100; }
+
+    std::int16_t* block;
+    std::uint16_t start;
+    std::uint16_t present = 0;
+};
+
 }  // namespace
 
 attackdecay::attackdecay(modchain* chain, std::uint16_t attack, std::uint16_t decaydepth, std::uint16_t decay,
@@ -82,7 +108,8 @@ void attackdecay::rise(std::int16_t* block, std::uint16_t count, std::uint16_t& 
 
 std::uint16_t attackdecay::ramp(std::int16_t* block, std::uint16_t count) {
     std::uint16_t i = 0;
-    // Attack, t <= attack: from 60 dB at t = 0 down to 0 dB at t = attack.
+    // Attack, t <= attack: from 60 dB at t = 0 down to 0 dB at t = attack,
+    // a whole dB every few samples, so sample by sample.
     if (counter <= attack) {
         const auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>(count, attack - counter + 1));
         if (attack == 0) {
@@ -95,16 +122,19 @@ std::uint16_t attackdecay::ramp(std::int16_t* block, std::uint16_t count) {
             }
         }
     }
-    // Decay, 0 < t - attack <= decay: up to the decay depth at t = attack + decay.
+    // Decay, 0 < t - attack <= decay: up to the decay depth at t = attack + decay,
+    // in runs of one whole dB.
     const std::uint32_t t = counter + i;
     if (i < count && t - attack <= decay) {
         const auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>(count - i, decay - (t - attack) + 1));
         const std::uint32_t depth = std::uint32_t{decaydepth} * 100;
         fallingquotient d(depth * (decay - (t - attack)), depth, decay);
+        wholedbruns runs(block, i);
         for (std::uint16_t k = 0; k < n; ++k, ++i, d.advance()) {
             attenuation = static_cast<std::uint16_t>(depth - d.value());
-            block[i] = attenuate(block[i], attenuation);
+            runs.next(i, attenuation);
         }
+        runs.flush(i);
     }
     return i;
 }
