@@ -19,6 +19,8 @@ constexpr std::uint16_t slotcount = 256;
 // Cycles kept while no voice uses them, for the notes that repeat a pitch.
 constexpr std::uint16_t unusedkept = 48;
 
+static_assert(sineperiod + sweepblock - 1 <= UINT16_MAX, "a cycle is attenuated in one block");
+
 struct cycleslot {
     std::unique_ptr<std::int16_t[]> samples;  // null: a free slot
     std::uint32_t step = 0;
@@ -41,15 +43,16 @@ std::unique_ptr<std::int16_t[]> buildcycle(std::uint32_t step, std::uint16_t db,
     std::unique_ptr<std::int16_t[]> samples(new (std::nothrow) std::int16_t[size]);
     if (samples == nullptr)
         return samples;
+    // The table reads first, then the level in one vectorised pass.
     const std::uint32_t advance = step % sineperiod;
     std::uint32_t phase = 0;
-    const dbscale f = scalefor(static_cast<std::uint16_t>(db * 100));
     for (std::uint32_t k = 0; k < size; ++k) {
-        samples[k] = db == 0 ? sineperiodtable[phase] : scalesample(sineperiodtable[phase], f);
+        samples[k] = sineperiodtable[phase];
         phase += advance;
         if (phase >= sineperiod)
             phase -= sineperiod;
     }
+    attenuateblock(samples.get(), static_cast<std::uint16_t>(size), static_cast<std::uint16_t>(db * 100));
     return samples;
 }
 
