@@ -84,7 +84,8 @@ bool attackdecay::finished() const {
     return silent || modulator::finished();
 }
 
-void attackdecay::rise(std::int16_t* block, std::uint16_t count, std::uint16_t& stepcounter, std::uint16_t length) {
+void attackdecay::rise(std::int16_t* block, std::uint16_t count, std::uint16_t& stepcounter, std::uint16_t length,
+                       std::int16_t* output, std::uint16_t& overflow) {
     // Each step's sample opens a run at the new attenuation that lasts until
     // the next step, so every run is attenuated in one pass.
     std::uint16_t runstart = 0;
@@ -93,7 +94,11 @@ void attackdecay::rise(std::int16_t* block, std::uint16_t count, std::uint16_t& 
         const auto before = static_cast<std::uint16_t>(std::min(length - stepcounter - 1, count - i));
         i = static_cast<std::uint16_t>(i + before);
         stepcounter = static_cast<std::uint16_t>(stepcounter + before);
-        attenuateblock(block + runstart, static_cast<std::uint16_t>(i - runstart), attenuation);
+        const auto run = static_cast<std::uint16_t>(i - runstart);
+        if (output == nullptr)
+            attenuateblock(block + runstart, run, attenuation);
+        else
+            overflow = attenuatewrapadd(output + runstart, block + runstart, run, attenuation, overflow);
         if (i == count)
             return;
         stepcounter = 0;
@@ -140,9 +145,10 @@ std::uint16_t attackdecay::ramp(std::int16_t* block, std::uint16_t count) {
 }
 
 void attackdecay::apply(std::int16_t* block, std::uint16_t count) {
+    std::uint16_t unused = 0;
     if (released) {
         if (releasestep != 0) {
-            rise(block, count, releasecounter, releasestep);
+            rise(block, count, releasecounter, releasestep, nullptr, unused);
         } else if (count != 0) {
             silent = true;
             attenuation = silence;
@@ -152,11 +158,32 @@ void attackdecay::apply(std::int16_t* block, std::uint16_t count) {
         const std::uint16_t i = ramp(block, count);
         const auto rest = static_cast<std::uint16_t>(count - i);
         if (sustainstep != 0)
-            rise(block + i, rest, sustaincounter, sustainstep);
+            rise(block + i, rest, sustaincounter, sustainstep, nullptr, unused);
         else
             attenuateblock(block + i, rest, attenuation);
     }
     counter += count;
+}
+
+std::uint16_t attackdecay::applymix(std::int16_t* output, std::int16_t* block, std::uint16_t count) {
+    if (released && releasestep == 0)
+        return modulator::applymix(output, block, count);
+    // Each run of one attenuation is attenuated and added in one pass; the
+    // ramps' samples are added after them.
+    std::uint16_t overflow = 0;
+    if (released) {
+        rise(block, count, releasecounter, releasestep, output, overflow);
+    } else {
+        const std::uint16_t i = ramp(block, count);
+        overflow = wrapadd(output, block, i, overflow);
+        const auto rest = static_cast<std::uint16_t>(count - i);
+        if (sustainstep != 0)
+            rise(block + i, rest, sustaincounter, sustainstep, output + i, overflow);
+        else
+            overflow = attenuatewrapadd(output + i, block + i, rest, attenuation, overflow);
+    }
+    counter += count;
+    return settlemix(output, block, count, overflow);
 }
 
 }  // namespace tonwerk

@@ -23,6 +23,10 @@ public:
     bool finished() const override;
     // Attenuates each sample by the envelope at its time.
     void apply(std::int16_t* block, std::uint16_t count) override;
+
+    // apply, then mixadd, each run of one attenuation attenuated and added in
+    // one pass.
+    std::uint16_t applymix(std::int16_t* output, std::int16_t* block, std::uint16_t count) override;
     // Hundredths of a dB applied to the last sample.
     std::uint16_t currentattenuation() const { return attenuation; }
 
@@ -31,8 +35,10 @@ private:
     // start; returns how many there were.
     std::uint16_t ramp(std::int16_t* block, std::uint16_t count);
     // Attenuates count samples while the attenuation rises 1 dB each time
-    // stepcounter reaches length.
-    void rise(std::int16_t* block, std::uint16_t count, std::uint16_t& stepcounter, std::uint16_t length);
+    // stepcounter reaches length; with an output, also adds them into it in
+    // wrapping arithmetic, gathering the overflow bits.
+    void rise(std::int16_t* block, std::uint16_t count, std::uint16_t& stepcounter, std::uint16_t length,
+              std::int16_t* output, std::uint16_t& overflow);
 
     std::uint32_t counter = 0;
     std::uint16_t attack;

@@ -18,8 +18,7 @@ void generator::produce(std::int16_t* buffer, std::uint32_t count) {
     while (count > 0) {
         const auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>(count, voiceblock));
         fill(block, n);
-        chain.apply(block, n);
-        level = static_cast<std::uint16_t>(level + mixadd(buffer, block, n));
+        level = static_cast<std::uint16_t>(level + chain.applymix(buffer, block, n));
         buffer += n;
         count -= n;
     }

@@ -1,6 +1,7 @@
 #include "synth/modchain.h"
 
 #include "synth/modulator.h"
+#include "synth/samplearith.h"
 
 namespace tonwerk {
 
@@ -28,6 +29,14 @@ bool modchain::finished() const {
 void modchain::apply(std::int16_t* block, std::uint16_t count) {
     for (modulator* m = members.first; m != nullptr; m = m->links.next)
         m->apply(block, count);
+}
+
+std::uint16_t modchain::applymix(std::int16_t* output, std::int16_t* block, std::uint16_t count) {
+    if (members.last == nullptr)
+        return mixadd(output, block, count);
+    for (modulator* m = members.first; m != members.last; m = m->links.next)
+        m->apply(block, count);
+    return members.last->applymix(output, block, count);
 }
 
 void modchain::clear() {

@@ -27,6 +27,11 @@ public:
     bool finished() const;
     // Applies every modulator, first to last, to count samples of the block.
     void apply(std::int16_t* block, std::uint16_t count);
+
+    // Applies every modulator to count samples of the block and mixes them into
+    // the output as mixadd does, the last modulator with the mix; returns the
+    // number of clips.
+    std::uint16_t applymix(std::int16_t* output, std::int16_t* block, std::uint16_t count);
     // Deletes every modulator.
     void clear();
 

@@ -1,6 +1,7 @@
 #include "synth/modulator.h"
 
 #include "synth/modchain.h"
+#include "synth/samplearith.h"
 
 namespace tonwerk {
 
@@ -21,6 +22,11 @@ void modulator::release() {
 
 bool modulator::finished() const {
     return links.previous != nullptr && links.previous->finished();
+}
+
+std::uint16_t modulator::applymix(std::int16_t* output, std::int16_t* block, std::uint16_t count) {
+    apply(block, count);
+    return mixadd(output, block, count);
 }
 
 }  // namespace tonwerk

@@ -26,6 +26,10 @@ public:
     // Modifies count samples of the block in place.
     virtual void apply(std::int16_t* block, std::uint16_t count) = 0;
 
+    // Modifies count samples of the block, then mixes them into the output as
+    // mixadd does; returns the number of clips.
+    virtual std::uint16_t applymix(std::int16_t* output, std::int16_t* block, std::uint16_t count);
+
     // Identifies the kind ("attackdecay" or "tremolo").
     const char* const name;
 

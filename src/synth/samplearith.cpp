@@ -31,6 +31,15 @@ std::array<dbscale, dbsteps> buildscales() {
 // never used, as it leaves samples unchanged.
 const std::array<dbscale, dbsteps> scales = buildscales();
 
+// Sums that leave the 16-bit range have their sign unlike both summands'.
+inline std::uint16_t wrapsample(std::int16_t& output, std::int16_t block, std::uint16_t overflow) {
+    const auto o = static_cast<std::uint16_t>(output);
+    const auto b = static_cast<std::uint16_t>(block);
+    const auto sum = static_cast<std::uint16_t>(o + b);
+    output = static_cast<std::int16_t>(sum);
+    return static_cast<std::uint16_t>(overflow | ((o ^ sum) & (b ^ sum)));
+}
+
 }  // namespace
 
 const dbscale& scalefor(std::uint16_t hundredths) {
@@ -58,17 +67,25 @@ void attenuateblock(std::int16_t* buffer, std::uint16_t count, std::uint16_t hun
     std::memcpy(buffer + i, scratch, tail * sizeof(std::int16_t));
 }
 
-std::uint16_t mixadd(std::int16_t* output, std::int16_t* block, std::uint16_t count) {
-    // A sum overflows when its sign differs from both summands' signs. The
-    // block is first summed in 16-bit wrapping arithmetic, which undoes exactly.
-    std::uint16_t overflow = 0;
+std::uint16_t wrapadd(std::int16_t* output, const std::int16_t* block, std::uint16_t count, std::uint16_t overflow) {
+    for (std::uint16_t i = 0; i < count; ++i)
+        overflow = wrapsample(output[i], block[i], overflow);
+    return overflow;
+}
+
+std::uint16_t attenuatewrapadd(std::int16_t* output, std::int16_t* block, std::uint16_t count,
+                               std::uint16_t hundredths, std::uint16_t overflow) {
+    if (hundredths < 50)
+        return wrapadd(output, block, count, overflow);
+    const dbscale f = scalefor(hundredths);
     for (std::uint16_t i = 0; i < count; ++i) {
-        const auto o = static_cast<std::uint16_t>(output[i]);
-        const auto b = static_cast<std::uint16_t>(block[i]);
-        const auto sum = static_cast<std::uint16_t>(o + b);
-        overflow = static_cast<std::uint16_t>(overflow | ((o ^ sum) & (b ^ sum)));
-        output[i] = static_cast<std::int16_t>(sum);
+        block[i] = scalesample(block[i], f);
+        overflow = wrapsample(output[i], block[i], overflow);
     }
+    return overflow;
+}
+
+std::uint16_t settlemix(std::int16_t* output, std::int16_t* block, std::uint16_t count, std::uint16_t overflow) {
     if ((overflow & 0x8000u) == 0)
         return 0;
     for (std::uint16_t i = 0; i < count; ++i)
@@ -85,6 +102,11 @@ std::uint16_t mixadd(std::int16_t* output, std::int16_t* block, std::uint16_t co
         output[i] = static_cast<std::int16_t>(sum);
     }
     return clips;
+}
+
+std::uint16_t mixadd(std::int16_t* output, std::int16_t* block, std::uint16_t count) {
+    // The wrapping sums undo exactly when one of them overflowed.
+    return settlemix(output, block, count, wrapadd(output, block, count, 0));
 }
 
 }  // namespace tonwerk

@@ -41,4 +41,17 @@ void attenuateblock(std::int16_t* buffer, std::uint16_t count, std::uint16_t hun
 // block is lowered by k dB more. Returns the number of clips.
 std::uint16_t mixadd(std::int16_t* output, std::int16_t* block, std::uint16_t count);
 
+// The first half of a mix: adds the block into the output in 16-bit wrapping
+// arithmetic; returns overflow with bit 15 set if any sum overflowed.
+std::uint16_t wrapadd(std::int16_t* output, const std::int16_t* block, std::uint16_t count, std::uint16_t overflow);
+
+// attenuateblock, then wrapadd, in one pass over the samples.
+std::uint16_t attenuatewrapadd(std::int16_t* output, std::int16_t* block, std::uint16_t count,
+                               std::uint16_t hundredths, std::uint16_t overflow);
+
+// The second half of a mix whose wrapping sums of the whole block are in the
+// output: with bit 15 of overflow set, takes the block out and adds it again
+// as mixadd does. Returns the number of clips.
+std::uint16_t settlemix(std::int16_t* output, std::int16_t* block, std::uint16_t count, std::uint16_t overflow);
+
 }  // namespace tonwerk

@@ -8,6 +8,7 @@
 #include "audio/decibel.h"
 
 #include "synth/modchain.h"
+#include "synth/samplearith.h"
 #include "synth/sinetable.h"
 #include "synth/tremolo.h"
 
@@ -125,6 +126,45 @@ TEST(tremolo, swingsAroundItsDepthWithAPeriodOfRateHertz) {
     for (std::size_t i = 0; i < 4000; ++i)
         ASSERT_EQ(block[i], block[i + 2000]) << i;
     EXPECT_STREQ(swing.name, "tremolo");
+}
+
+TEST(attackdecay, mixingWhileAttenuatingEqualsApplyingThenMixing) {
+    struct shape {
+        std::uint16_t attack, decaydepth, decay, sustainstep, releasestep;
+    };
+    // Ramps, held and stepped sustains, stepped and sudden releases, steps
+    // shorter and longer than a block.
+    const shape cases[] = {{250, 8, 400, 0, 150}, {0, 20, 0, 3, 0}, {10, 5, 30, 7, 1}, {100, 3, 200, 900, 25}};
+    for (const shape& c : cases) {
+        attackdecay fused(nullptr, c.attack, c.decaydepth, c.decay, c.sustainstep, c.releasestep);
+        attackdecay plain(nullptr, c.attack, c.decaydepth, c.decay, c.sustainstep, c.releasestep);
+        std::uint32_t n = 0;
+        std::uint32_t allclips = 0;
+        for (int b = 0; b < 12; ++b) {
+            if (b == 6) {
+                fused.release();
+                plain.release();
+            }
+            const auto count = static_cast<std::uint16_t>(b % 3 == 0 ? 500 : 137 * b);
+            std::vector<std::int16_t> in(count);
+            std::vector<std::int16_t> out(count);
+            for (std::uint16_t i = 0; i < count; ++i, ++n) {
+                in[i] = static_cast<std::int16_t>(n % 2 == 0 ? 32767 - n % 5 : -32768 + n % 7);
+                out[i] = static_cast<std::int16_t>(n % 3 == 0 ? 30000 : -1000);  // loud enough to clip
+            }
+            std::vector<std::int16_t> fusedin = in;
+            std::vector<std::int16_t> fusedout = out;
+            const std::uint16_t clips = fused.applymix(fusedout.data(), fusedin.data(), count);
+            allclips += clips;
+            plain.apply(in.data(), count);
+            EXPECT_EQ(clips, mixadd(out.data(), in.data(), count)) << "block " << b;
+            EXPECT_EQ(fusedout, out) << "block " << b;
+            EXPECT_EQ(fusedin, in) << "block " << b;
+            EXPECT_EQ(fused.currentattenuation(), plain.currentattenuation()) << "block " << b;
+            EXPECT_EQ(fused.finished(), plain.finished()) << "block " << b;
+        }
+        EXPECT_GT(allclips, 0u);
+    }
 }
 
 TEST(tremolo, equalsTheSampleBySampleSwingHoweverTheBlocksFall) {
