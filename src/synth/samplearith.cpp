@@ -9,8 +9,10 @@ namespace tonwerk {
 
 namespace {
 
-// 16-bit samples in one SSE2 vector register.
-constexpr std::uint16_t scalelanes = 8;
+// Samples handled as one unit by the block loops: one AVX2 register, two
+// SSE2 registers. A block of at least this many samples is done in whole
+// chunks, the last one overlapping the one before it.
+constexpr std::uint16_t chunklanes = 16;
 
 std::array<dbscale, dbsteps> buildscales() {
     std::array<dbscale, dbsteps> table{};
@@ -40,6 +42,11 @@ inline std::uint16_t wrapsample(std::int16_t& output, std::int16_t block, std::u
     return static_cast<std::uint16_t>(overflow | ((o ^ sum) & (b ^ sum)));
 }
 
+// The samples before the last chunk in whole chunks, which may reach into it.
+inline std::uint16_t wholechunks(std::uint16_t lastat) {
+    return static_cast<std::uint16_t>((lastat + chunklanes - 1) / chunklanes * chunklanes);
+}
+
 }  // namespace
 
 const dbscale& scalefor(std::uint16_t hundredths) {
@@ -47,41 +54,62 @@ const dbscale& scalefor(std::uint16_t hundredths) {
     return scales[db < dbsteps ? db : dbsteps - 1];
 }
 
-void attenuateblock(std::int16_t* buffer, std::uint16_t count, std::uint16_t hundredths) {
+TONWERK_WIDEVECTORS void attenuateblock(std::int16_t* buffer, std::uint16_t count, std::uint16_t hundredths) {
     if (hundredths < 50)
         return;
     const dbscale f = scalefor(hundredths);
-    // Whole vectors of samples, then the last few in a vector's worth of
-    // scratch, so that short runs cost no sample-by-sample tail.
-    const auto whole = static_cast<std::uint16_t>(count - count % scalelanes);
+    if (count < chunklanes) {
+        for (std::uint16_t i = 0; i < count; ++i)
+            buffer[i] = scalesample(buffer[i], f);
+        return;
+    }
+    // The last chunk is taken from the samples before any of them change.
+    const auto lastat = static_cast<std::uint16_t>(count - chunklanes);
+    std::int16_t last[chunklanes];
+    for (std::uint16_t j = 0; j < chunklanes; ++j)
+        last[j] = scalesample(buffer[lastat + j], f);
+    const std::uint16_t whole = wholechunks(lastat);
     for (std::uint16_t i = 0; i < whole; ++i)
         buffer[i] = scalesample(buffer[i], f);
-    const auto tail = static_cast<std::uint16_t>(count - whole);
-    if (tail == 0)
-        return;
-    const std::uint16_t i = whole;
-    std::int16_t scratch[scalelanes] = {};
-    std::memcpy(scratch, buffer + i, tail * sizeof(std::int16_t));
-    for (std::uint16_t j = 0; j < scalelanes; ++j)
-        scratch[j] = scalesample(scratch[j], f);
-    std::memcpy(buffer + i, scratch, tail * sizeof(std::int16_t));
+    std::memcpy(buffer + lastat, last, sizeof last);
 }
 
-std::uint16_t wrapadd(std::int16_t* output, const std::int16_t* block, std::uint16_t count, std::uint16_t overflow) {
+TONWERK_WIDEVECTORS std::uint16_t wrapadd(std::int16_t* output, const std::int16_t* block, std::uint16_t count,
+                                          std::uint16_t overflow) {
     for (std::uint16_t i = 0; i < count; ++i)
         overflow = wrapsample(output[i], block[i], overflow);
     return overflow;
 }
 
-std::uint16_t attenuatewrapadd(std::int16_t* output, std::int16_t* block, std::uint16_t count,
-                               std::uint16_t hundredths, std::uint16_t overflow) {
+TONWERK_WIDEVECTORS std::uint16_t attenuatewrapadd(std::int16_t* output, std::int16_t* block, std::uint16_t count,
+                                                   std::uint16_t hundredths, std::uint16_t overflow) {
     if (hundredths < 50)
         return wrapadd(output, block, count, overflow);
     const dbscale f = scalefor(hundredths);
-    for (std::uint16_t i = 0; i < count; ++i) {
+    if (count < chunklanes) {
+        for (std::uint16_t i = 0; i < count; ++i) {
+            block[i] = scalesample(block[i], f);
+            overflow = wrapsample(output[i], block[i], overflow);
+        }
+        return overflow;
+    }
+    // The last chunk's sums are formed from the samples and the output
+    // before any of them change, and stored after the whole chunks.
+    const auto lastat = static_cast<std::uint16_t>(count - chunklanes);
+    std::int16_t lastblock[chunklanes];
+    std::int16_t lastoutput[chunklanes];
+    for (std::uint16_t j = 0; j < chunklanes; ++j) {
+        lastblock[j] = scalesample(block[lastat + j], f);
+        lastoutput[j] = output[lastat + j];
+        overflow = wrapsample(lastoutput[j], lastblock[j], overflow);
+    }
+    const std::uint16_t whole = wholechunks(lastat);
+    for (std::uint16_t i = 0; i < whole; ++i) {
         block[i] = scalesample(block[i], f);
         overflow = wrapsample(output[i], block[i], overflow);
     }
+    std::memcpy(block + lastat, lastblock, sizeof lastblock);
+    std::memcpy(output + lastat, lastoutput, sizeof lastoutput);
     return overflow;
 }
 

@@ -3,6 +3,14 @@
 
 #include <cstdint>
 
+// The block loops are also built for AVX2 on x86-64, chosen when the
+// program starts on a processor that has it.
+#if defined(__x86_64__)
+#define TONWERK_WIDEVECTORS [[gnu::target_clones("avx2", "default")]]
+#else
+#define TONWERK_WIDEVECTORS
+#endif
+
 namespace tonwerk {
 
 // A whole-dB attenuation as a multiplication: 10000 / factor rounded up to a

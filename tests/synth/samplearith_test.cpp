@@ -34,16 +34,45 @@ TEST(attenuateblock, equalsAttenuateForEverySampleAndDecibel) {
         for (std::int32_t s = -32768; s <= 32767; ++s)
             all[static_cast<std::size_t>(s + 32768)] = static_cast<std::int16_t>(s);
         const auto hundredths = static_cast<std::uint16_t>(db * 100);
-        // Runs of 1 to 20 samples and of a whole block, so that every tail
+        // Runs of 1 to 40 samples and of a whole block, so that every tail
         // length is met and a tail that strays past its run is caught.
-        for (std::size_t at = 0, run = 1; at < all.size(); run = run % 21 + 1) {
-            const std::size_t length = std::min<std::size_t>(run == 21 ? 500 : run, all.size() - at);
+        for (std::size_t at = 0, run = 1; at < all.size(); run = run % 41 + 1) {
+            const std::size_t length = std::min<std::size_t>(run == 41 ? 500 : run, all.size() - at);
             attenuateblock(all.data() + at, static_cast<std::uint16_t>(length), hundredths);
             at += length;
         }
         for (std::int32_t s = -32768; s <= 32767; ++s)
             ASSERT_EQ(all[static_cast<std::size_t>(s + 32768)], attenuate(static_cast<std::int16_t>(s), hundredths))
                 << s << " at " << db << " dB";
+    }
+}
+
+TEST(attenuatewrapadd, equalsAttenuateThenWrappingSumsForEveryRunLength) {
+    std::vector<std::int16_t> samples(65536);
+    std::vector<std::int16_t> output(65536);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<std::int16_t>(i);
+        output[i] = static_cast<std::int16_t>(i * 7919);
+    }
+    for (const std::uint16_t hundredths : {0, 100, 2000, 6000}) {
+        std::vector<std::int16_t> block = samples;
+        std::vector<std::int16_t> mixed = output;
+        for (std::size_t at = 0, run = 1; at < block.size(); run = run % 41 + 1) {
+            const auto length = static_cast<std::uint16_t>(std::min<std::size_t>(run == 41 ? 500 : run, block.size() - at));
+            std::uint16_t expected = 0;
+            for (std::size_t i = at; i < at + length; ++i) {
+                const std::int32_t sum = std::int32_t{output[i]} + attenuate(samples[i], hundredths);
+                if (sum > 32767 || sum < -32768)
+                    expected = 0x8000;
+            }
+            const std::uint16_t overflow = attenuatewrapadd(mixed.data() + at, block.data() + at, length, hundredths, 0);
+            ASSERT_EQ(overflow & 0x8000, expected) << "run of " << length << " at " << at;
+            at += length;
+        }
+        for (std::size_t i = 0; i < block.size(); ++i) {
+            ASSERT_EQ(block[i], attenuate(samples[i], hundredths)) << i;
+            ASSERT_EQ(mixed[i], static_cast<std::int16_t>(output[i] + block[i])) << i;
+        }
     }
 }
 
