@@ -23,22 +23,26 @@ public:
     bool finished() const override;
     // Attenuates each sample by the envelope at its time.
     void apply(std::int16_t* block, std::uint16_t count) override;
+    // The envelope's stretches: within the attack or the decay, those of one
+    // whole dB of the ramp; later, the samples between two steps.
+    dbrun nextrun(std::uint16_t limit) override;
+    void advance(std::uint16_t count) override;
 
-    // apply, then mixadd, each run of one attenuation attenuated and added in
-    // one pass.
-    std::uint16_t applymix(std::int16_t* output, std::int16_t* block, std::uint16_t count) override;
     // Hundredths of a dB applied to the last sample.
     std::uint16_t currentattenuation() const { return attenuation; }
 
 private:
-    // Attenuates the samples of the attack and decay phases at the block's
-    // start; returns how many there were.
-    std::uint16_t ramp(std::int16_t* block, std::uint16_t count);
-    // Attenuates count samples while the attenuation rises 1 dB each time
-    // stepcounter reaches length; with an output, also adds them into it in
-    // wrapping arithmetic, gathering the overflow bits.
-    void rise(std::int16_t* block, std::uint16_t count, std::uint16_t& stepcounter, std::uint16_t length,
-              std::int16_t* output, std::uint16_t& overflow);
+    // The attack's attenuation at t <= attack (attack not 0).
+    std::uint16_t attackat(std::uint32_t t) const;
+    // The decay's attenuation u samples into it, 0 < u <= decay.
+    std::uint16_t decayat(std::uint32_t u) const;
+    // The stretch that starts at the present sample, as long as it lasts
+    // (cut to 16 bits).
+    dbrun findrun() const;
+    // The stretch of a phase that rises 1 dB when stepcounter reaches step.
+    dbrun steprun(std::uint16_t step, std::uint16_t stepcounter) const;
+    // Moves such a phase on by count samples.
+    void stepadvance(std::uint16_t count, std::uint16_t step, std::uint16_t& stepcounter);
 
     std::uint32_t counter = 0;
     std::uint16_t attack;
@@ -51,6 +55,8 @@ private:
     std::uint16_t attenuation = 0;
     bool released = false;
     bool silent = false;
+    // What is left of the stretch findrun gave; length 0: none found.
+    dbrun pending{0, 0};
 };
 
 }  // namespace tonwerk

@@ -9,16 +9,21 @@ namespace tonwerk {
 generator::generator(mixgroup& group, std::uint16_t frequency, std::uint16_t duration, std::uint16_t level)
     : mixitem(group), phasestep(static_cast<std::uint16_t>(frequency / 5)), duration(duration), level(level) {}
 
-void generator::atlevel(std::int16_t* block, std::uint16_t count) const {
-    attenuateblock(block, count, static_cast<std::uint16_t>(level * 100));
+const std::int16_t* generator::waveform(std::int16_t* wave, std::uint16_t count, std::uint16_t&) {
+    fill(wave, count);
+    std::fill_n(wave + count, chunkpad, std::int16_t{0});
+    return wave;
 }
 
 void generator::produce(std::int16_t* buffer, std::uint32_t count) {
-    std::int16_t block[voiceblock];
+    std::int16_t wave[voiceblock + chunkpad];
+    std::int16_t block[voiceblock + chunkpad];
     while (count > 0) {
         const auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>(count, voiceblock));
-        fill(block, n);
-        level = static_cast<std::uint16_t>(level + chain.applymix(buffer, block, n));
+        auto hundredths = static_cast<std::uint16_t>(level * 100);
+        const std::int16_t* const source = waveform(wave, n, hundredths);
+        chain.shape(block, source, n, hundredths);
+        level = static_cast<std::uint16_t>(level + mixadd(buffer, block, n));
         buffer += n;
         count -= n;
     }

@@ -26,13 +26,16 @@ public:
     std::uint32_t position = 0; // the kind's running position
 
 protected:
-    // Writes the next count waveform samples, attenuated by the level, into
-    // the block and advances the position.
+    // Writes the next count samples of the waveform into the block and
+    // advances the position.
     virtual void fill(std::int16_t* block, std::uint16_t count) = 0;
-    // Attenuates count samples of the block by the level.
-    void atlevel(std::int16_t* block, std::uint16_t count) const;
-    // Makes count samples by blocks: fill at the level, modulators, then the
-    // mix into the buffer, whose clips raise the level.
+    // The next count samples of the waveform, readable chunkpad samples
+    // further, and in hundredths the part of the level still to apply to
+    // them (given as level × 100): by default filled into the wave buffer,
+    // which has room for them.
+    virtual const std::int16_t* waveform(std::int16_t* wave, std::uint16_t count, std::uint16_t& hundredths);
+    // Makes count samples by blocks: the waveform at the level, modulators,
+    // then the mix into the buffer, whose clips raise the level.
     void produce(std::int16_t* buffer, std::uint32_t count);
     // Marks the voice finished and deletes its modulators.
     void end();

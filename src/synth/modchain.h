@@ -28,10 +28,12 @@ public:
     // Applies every modulator, first to last, to count samples of the block.
     void apply(std::int16_t* block, std::uint16_t count);
 
-    // Applies every modulator to count samples of the block and mixes them into
-    // the output as mixadd does, the last modulator with the mix; returns the
-    // number of clips.
-    std::uint16_t applymix(std::int16_t* output, std::int16_t* block, std::uint16_t count);
+    // Writes count samples of the source to the block attenuated by level
+    // hundredths of a dB and then applies every modulator, first to last.
+    // When every modulator works in whole-dB stretches, each stretch is
+    // shaped in one go from the source, which must then be readable, and
+    // the block writable, chunkpad samples past count.
+    void shape(std::int16_t* block, const std::int16_t* source, std::uint16_t count, std::uint16_t level);
     // Deletes every modulator.
     void clear();
 

@@ -24,9 +24,19 @@ bool modulator::finished() const {
     return links.previous != nullptr && links.previous->finished();
 }
 
-std::uint16_t modulator::applymix(std::int16_t* output, std::int16_t* block, std::uint16_t count) {
-    apply(block, count);
-    return mixadd(output, block, count);
+dbrun modulator::nextrun(std::uint16_t) {
+    return {0, 0};
+}
+
+void modulator::advance(std::uint16_t) {}
+
+void modulator::applyruns(std::int16_t* block, std::uint16_t count) {
+    for (std::uint16_t i = 0; i < count;) {
+        const dbrun run = nextrun(static_cast<std::uint16_t>(count - i));
+        attenuateblock(block + i, run.length, run.hundredths);
+        advance(run.length);
+        i = static_cast<std::uint16_t>(i + run.length);
+    }
 }
 
 }  // namespace tonwerk

@@ -9,6 +9,12 @@ namespace tonwerk {
 
 class modchain;
 
+// A stretch of samples that a modulator attenuates by one whole dB.
+struct dbrun {
+    std::uint16_t length;
+    std::uint16_t hundredths;  // any attenuation that rounds to that dB
+};
+
 class modulator {
 public:
     // Appends the modulator to the chain, which then owns it; with a null
@@ -26,12 +32,19 @@ public:
     // Modifies count samples of the block in place.
     virtual void apply(std::int16_t* block, std::uint16_t count) = 0;
 
-    // Modifies count samples of the block, then mixes them into the output as
-    // mixadd does; returns the number of clips.
-    virtual std::uint16_t applymix(std::int16_t* output, std::int16_t* block, std::uint16_t count);
+    // For a modulator that only attenuates by whole dB: the stretch the next
+    // samples start, 1 to limit samples long (limit at least 1), the state
+    // unchanged. Length 0 for any other modulator, which is only applied.
+    virtual dbrun nextrun(std::uint16_t limit);
+    // Moves past count samples, at most the stretch nextrun gave.
+    virtual void advance(std::uint16_t count);
 
     // Identifies the kind ("attackdecay" or "tremolo").
     const char* const name;
+
+protected:
+    // apply for a modulator with stretches: each attenuated in one go.
+    void applyruns(std::int16_t* block, std::uint16_t count);
 
 private:
     friend class modchain;

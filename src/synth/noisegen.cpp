@@ -27,7 +27,6 @@ void noisegen::fill(std::int16_t* block, std::uint16_t count) {
         if (c == 0)
             draw();
     }
-    atlevel(block, count);
     position += std::uint32_t{count} * period.step;
 }
 

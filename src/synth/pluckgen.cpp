@@ -100,7 +100,6 @@ void pluckgen::fill(std::int16_t* block, std::uint16_t count) {
         if (--fadecounter == 0)
             smooth();
     }
-    atlevel(block, count);
     position += std::uint32_t{count} * period.step;
 }
 

@@ -9,11 +9,6 @@ namespace tonwerk {
 
 namespace {
 
-// Samples handled as one unit by the block loops: one AVX2 register, two
-// SSE2 registers. A block of at least this many samples is done in whole
-// chunks, the last one overlapping the one before it.
-constexpr std::uint16_t chunklanes = 16;
-
 std::array<dbscale, dbsteps> buildscales() {
     std::array<dbscale, dbsteps> table{};
     for (int db = 1; db < dbsteps; ++db) {
@@ -42,9 +37,10 @@ inline std::uint16_t wrapsample(std::int16_t& output, std::int16_t block, std::u
     return static_cast<std::uint16_t>(overflow | ((o ^ sum) & (b ^ sum)));
 }
 
-// The samples before the last chunk in whole chunks, which may reach into it.
-inline std::uint16_t wholechunks(std::uint16_t lastat) {
-    return static_cast<std::uint16_t>((lastat + chunklanes - 1) / chunklanes * chunklanes);
+
+// count rounded up to whole chunks.
+inline std::uint16_t wholechunks(std::uint16_t count) {
+    return static_cast<std::uint16_t>((count + chunkpad - 1) / chunkpad * chunkpad);
 }
 
 }  // namespace
@@ -58,15 +54,15 @@ TONWERK_WIDEVECTORS void attenuateblock(std::int16_t* buffer, std::uint16_t coun
     if (hundredths < 50)
         return;
     const dbscale f = scalefor(hundredths);
-    if (count < chunklanes) {
+    if (count < chunkpad) {
         for (std::uint16_t i = 0; i < count; ++i)
             buffer[i] = scalesample(buffer[i], f);
         return;
     }
     // The last chunk is taken from the samples before any of them change.
-    const auto lastat = static_cast<std::uint16_t>(count - chunklanes);
-    std::int16_t last[chunklanes];
-    for (std::uint16_t j = 0; j < chunklanes; ++j)
+    const auto lastat = static_cast<std::uint16_t>(count - chunkpad);
+    std::int16_t last[chunkpad];
+    for (std::uint16_t j = 0; j < chunkpad; ++j)
         last[j] = scalesample(buffer[lastat + j], f);
     const std::uint16_t whole = wholechunks(lastat);
     for (std::uint16_t i = 0; i < whole; ++i)
@@ -74,42 +70,35 @@ TONWERK_WIDEVECTORS void attenuateblock(std::int16_t* buffer, std::uint16_t coun
     std::memcpy(buffer + lastat, last, sizeof last);
 }
 
-TONWERK_WIDEVECTORS std::uint16_t wrapadd(std::int16_t* output, const std::int16_t* block, std::uint16_t count,
-                                          std::uint16_t overflow) {
-    for (std::uint16_t i = 0; i < count; ++i)
-        overflow = wrapsample(output[i], block[i], overflow);
-    return overflow;
+TONWERK_WIDEVECTORS void attenuatechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t count,
+                                         std::uint16_t hundredths) {
+    if (hundredths < 50)
+        return;
+    const dbscale f = scalefor(hundredths);
+    const std::uint16_t whole = wholechunks(count);
+    for (std::uint16_t i = 0; i < whole; ++i)
+        out[i] = scalesample(in[i], f);
 }
 
-TONWERK_WIDEVECTORS std::uint16_t attenuatewrapadd(std::int16_t* output, std::int16_t* block, std::uint16_t count,
-                                                   std::uint16_t hundredths, std::uint16_t overflow) {
-    if (hundredths < 50)
-        return wrapadd(output, block, count, overflow);
-    const dbscale f = scalefor(hundredths);
-    if (count < chunklanes) {
-        for (std::uint16_t i = 0; i < count; ++i) {
-            block[i] = scalesample(block[i], f);
+TONWERK_WIDEVECTORS std::uint16_t wrapadd(std::int16_t* output, const std::int16_t* block, std::uint16_t count,
+                                          std::uint16_t overflow) {
+    if (count < chunkpad) {
+        for (std::uint16_t i = 0; i < count; ++i)
             overflow = wrapsample(output[i], block[i], overflow);
-        }
         return overflow;
     }
-    // The last chunk's sums are formed from the samples and the output
-    // before any of them change, and stored after the whole chunks.
-    const auto lastat = static_cast<std::uint16_t>(count - chunklanes);
-    std::int16_t lastblock[chunklanes];
-    std::int16_t lastoutput[chunklanes];
-    for (std::uint16_t j = 0; j < chunklanes; ++j) {
-        lastblock[j] = scalesample(block[lastat + j], f);
-        lastoutput[j] = output[lastat + j];
-        overflow = wrapsample(lastoutput[j], lastblock[j], overflow);
+    // The last chunk's sums are formed from the output before any of it
+    // changes, and stored after the whole chunks.
+    const auto lastat = static_cast<std::uint16_t>(count - chunkpad);
+    std::int16_t last[chunkpad];
+    for (std::uint16_t j = 0; j < chunkpad; ++j) {
+        last[j] = output[lastat + j];
+        overflow = wrapsample(last[j], block[lastat + j], overflow);
     }
     const std::uint16_t whole = wholechunks(lastat);
-    for (std::uint16_t i = 0; i < whole; ++i) {
-        block[i] = scalesample(block[i], f);
+    for (std::uint16_t i = 0; i < whole; ++i)
         overflow = wrapsample(output[i], block[i], overflow);
-    }
-    std::memcpy(block + lastat, lastblock, sizeof lastblock);
-    std::memcpy(output + lastat, lastoutput, sizeof lastoutput);
+    std::memcpy(output + lastat, last, sizeof last);
     return overflow;
 }
 

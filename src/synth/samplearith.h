@@ -41,9 +41,19 @@ inline std::int16_t scalesample(std::int16_t sample, dbscale f) {
     return static_cast<std::int16_t>((quotient ^ sign) - sign);
 }
 
+// Samples the block loops take as one unit (one AVX2 register, two SSE2
+// registers), and so the room past their count that attenuatechunks may
+// read and write: the rest of its last chunk.
+inline constexpr std::uint16_t chunkpad = 16;
+
 // Attenuates count samples in place by hundredths of a dB, rounded to whole
 // dB (halves up) and at most 60 dB, with one factor for the whole block.
 void attenuateblock(std::int16_t* buffer, std::uint16_t count, std::uint16_t hundredths);
+
+// out[i] = in[i] attenuated as attenuateblock does, for count samples rounded
+// up to whole 16-sample chunks, so both need chunkpad samples of room past
+// count; in may be out. Nothing is written for fewer than 50 hundredths.
+void attenuatechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t count, std::uint16_t hundredths);
 
 // Adds the block into the output, saturating; at the k-th clip the rest of the
 // block is lowered by k dB more. Returns the number of clips.
@@ -52,10 +62,6 @@ std::uint16_t mixadd(std::int16_t* output, std::int16_t* block, std::uint16_t co
 // The first half of a mix: adds the block into the output in 16-bit wrapping
 // arithmetic; returns overflow with bit 15 set if any sum overflowed.
 std::uint16_t wrapadd(std::int16_t* output, const std::int16_t* block, std::uint16_t count, std::uint16_t overflow);
-
-// attenuateblock, then wrapadd, in one pass over the samples.
-std::uint16_t attenuatewrapadd(std::int16_t* output, std::int16_t* block, std::uint16_t count,
-                               std::uint16_t hundredths, std::uint16_t overflow);
 
 // The second half of a mix whose wrapping sums of the whole block are in the
 // output: with bit 15 of overflow set, takes the block out and adds it again

@@ -20,7 +20,6 @@ void samplegen::render(std::int16_t* buffer, std::uint16_t count) {
 
 void samplegen::fill(std::int16_t* block, std::uint16_t count) {
     std::copy_n(samples + position, count, block);
-    atlevel(block, count);
     position += count;
 }
 

@@ -1,7 +1,6 @@
 #include "synth/sinecycle.h"
 
 #include <array>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <numeric>
@@ -19,7 +18,7 @@ constexpr std::uint16_t slotcount = 256;
 // Cycles kept while no voice uses them, for the notes that repeat a pitch.
 constexpr std::uint16_t unusedkept = 48;
 
-static_assert(sineperiod + sweepblock - 1 <= UINT16_MAX, "a cycle is attenuated in one block");
+static_assert(sineperiod + sweepblock - 1 + chunkpad <= UINT16_MAX, "a cycle is attenuated in one block");
 
 struct cycleslot {
     std::unique_ptr<std::int16_t[]> samples;  // null: a free slot
@@ -36,10 +35,11 @@ struct cyclestore {
 
 cyclestore store;
 
-// One repetition followed by a sweep block's worth of its start, so that a
-// block starting anywhere in the repetition is one copy.
+// One repetition followed by a sweep block's worth of its start and the
+// chunk room, so that a block starting anywhere in the repetition is read
+// in one piece.
 std::unique_ptr<std::int16_t[]> buildcycle(std::uint32_t step, std::uint16_t db, std::uint16_t length) {
-    const std::uint32_t size = std::uint32_t{length} + sweepblock - 1;
+    const std::uint32_t size = std::uint32_t{length} + sweepblock - 1 + chunkpad;
     std::unique_ptr<std::int16_t[]> samples(new (std::nothrow) std::int16_t[size]);
     if (samples == nullptr)
         return samples;
@@ -140,13 +140,12 @@ void sinecycle::retake(std::uint16_t level) {
     samples = s.samples.get();
 }
 
-bool sinecycle::copy(std::uint32_t first, std::uint16_t count, std::uint16_t level, std::int16_t* out) const {
+const std::int16_t* sinecycle::samplesat(std::uint32_t first, std::uint16_t count, std::uint16_t level) const {
     if (length == 0 || level != db || count == 0)
-        return false;
+        return nullptr;
     if (std::uint64_t{step} * (std::uint64_t{first} + count - 1u) > UINT32_MAX)
-        return false;
-    std::memcpy(out, samples + first % length, count * sizeof(std::int16_t));
-    return true;
+        return nullptr;
+    return samples + first % length;
 }
 
 }  // namespace tonwerk

@@ -23,10 +23,11 @@ public:
     // voice has no cycle from now on. Does nothing at the present level.
     void retake(std::uint16_t level);
 
-    // Writes the step's samples first .. first + count - 1 (count at most a
-    // sweep block) at level whole dB to out, the phase products taken in 32 bits;
-    // false, writing nothing, when the voice has no cycle at the level or a product wraps.
-    bool copy(std::uint32_t first, std::uint16_t count, std::uint16_t level, std::int16_t* out) const;
+    // The step's samples first .. first + count - 1 (count at most a sweep
+    // block) at level whole dB, the phase products taken in 32 bits, readable
+    // chunkpad samples further; null when the voice has no cycle at the level,
+    // count is 0 or a product wraps.
+    const std::int16_t* samplesat(std::uint32_t first, std::uint16_t count, std::uint16_t level) const;
 
 private:
     std::uint32_t step;

@@ -47,7 +47,6 @@ void trapezgen::fill(std::int16_t* block, std::uint16_t count) {
         if (c >= period.length)
             c -= period.length;
     }
-    atlevel(block, count);
     position += std::uint32_t{count} * period.step;
 }
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "audio/decibel.h"
-#include "synth/samplearith.h"
 #include "synth/sinetable.h"
 
 namespace tonwerk {
@@ -93,42 +91,41 @@ std::uint32_t tremolo::nextchange(std::uint32_t phase, std::uint16_t db, std::in
 }
 
 void tremolo::apply(std::int16_t* block, std::uint16_t count) {
+    applyruns(block, count);
+}
+
+void tremolo::startrun() {
     const std::int32_t mean = std::int32_t{depth} * 10;
     const std::uint32_t step = 2u * rate;
     const std::uint32_t start = step * counter;
-    counter += count;
-    if (count == 0)
-        return;
-    if (depth > monotonedepth || std::uint64_t{start} + std::uint64_t{step} * (count - 1u) > UINT32_MAX) {
-        // Sample by sample where the phase products wrap within the block or
-        // the dB does not follow the sine one way.
-        runleft = 0;
-        sweepsine(step, counter - count, count, [block, mean](std::uint16_t i, std::int16_t s) {
-            block[i] = attenuate(block[i], swinghundredths(s, mean));
-        });
+    if (depth > monotonedepth) {
+        runleft = 1;
+        runhundredths = swinghundredths(sinevalue(start), mean);
         return;
     }
-    // The attenuation acts in whole dB, which stay the same over runs of
-    // phases: each run of samples is attenuated in one go. A run ends before
-    // the phase products wrap 32 bits, where the phase jumps.
+    // A stretch also ends before the phase products wrap 32 bits, where the
+    // phase jumps.
     const std::uint32_t advance = step % sineperiod;
-    std::uint32_t phase = start % sineperiod;
-    for (std::uint16_t i = 0; i < count;) {
-        if (runleft == 0) {
-            rundb = swingdb(sineperiodtable[phase], mean);
-            std::uint64_t length = UINT32_MAX;
-            if (advance != 0)
-                length = (nextchange(phase, rundb, mean) - phase + advance - 1) / advance;
-            if (step != 0)
-                length = std::min(length, (UINT32_MAX - (start + std::uint32_t{i} * step)) / step + std::uint64_t{1});
-            runleft = static_cast<std::uint32_t>(length);
-        }
-        const std::uint32_t n = std::min<std::uint32_t>(runleft, count - i);
-        attenuateblock(block + i, static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(rundb * 100));
-        runleft -= n;
-        i = static_cast<std::uint16_t>(i + n);
-        phase = (phase + n * advance) % sineperiod;
-    }
+    const std::uint32_t phase = start % sineperiod;
+    const std::uint16_t db = swingdb(sineperiodtable[phase], mean);
+    std::uint64_t length = UINT32_MAX;
+    if (advance != 0)
+        length = (nextchange(phase, db, mean) - phase + advance - 1) / advance;
+    if (step != 0)
+        length = std::min(length, (UINT32_MAX - start) / step + std::uint64_t{1});
+    runleft = static_cast<std::uint32_t>(length);
+    runhundredths = static_cast<std::uint16_t>(db * 100);
+}
+
+dbrun tremolo::nextrun(std::uint16_t limit) {
+    if (runleft == 0)
+        startrun();
+    return {static_cast<std::uint16_t>(std::min<std::uint32_t>(runleft, limit)), runhundredths};
+}
+
+void tremolo::advance(std::uint16_t count) {
+    runleft -= count;
+    counter += count;
 }
 
 }  // namespace tonwerk

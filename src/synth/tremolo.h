@@ -16,6 +16,10 @@ public:
 
     // Attenuates each sample by depth tenths of a dB minus the sine's share.
     void apply(std::int16_t* block, std::uint16_t count) override;
+    // The swing's stretches of one whole dB; sample by sample where the dB
+    // does not follow the sine one way.
+    dbrun nextrun(std::uint16_t limit) override;
+    void advance(std::uint16_t count) override;
 
 private:
     // Room for the dB changes of a sine period of swings up to 15 dB (depth
@@ -27,13 +31,15 @@ private:
     // The first phase after phase, at most a period later, whose dB differs
     // from db, the dB at phase.
     std::uint32_t nextchange(std::uint32_t phase, std::uint16_t db, std::int32_t mean) const;
+    // Finds the stretch that starts at the present sample.
+    void startrun();
 
     std::uint32_t counter = 0;
     std::uint16_t rate;
     std::uint16_t depth;
-    // Samples left in the present run of one whole dB, and that dB.
+    // Samples left in the present stretch, and its attenuation.
     std::uint32_t runleft = 0;
-    std::uint16_t rundb = 0;
+    std::uint16_t runhundredths = 0;
     // The phases at which the dB changes, in order, when they fit.
     std::array<std::uint16_t, changecapacity> changes{};
     std::uint16_t changecount = 0;

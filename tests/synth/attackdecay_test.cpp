@@ -128,42 +128,123 @@ TEST(tremolo, swingsAroundItsDepthWithAPeriodOfRateHertz) {
     EXPECT_STREQ(swing.name, "tremolo");
 }
 
-TEST(attackdecay, mixingWhileAttenuatingEqualsApplyingThenMixing) {
-    struct shape {
-        std::uint16_t attack, decaydepth, decay, sustainstep, releasestep;
-    };
-    // Ramps, held and stepped sustains, stepped and sudden releases, steps
-    // shorter and longer than a block.
-    const shape cases[] = {{250, 8, 400, 0, 150}, {0, 20, 0, 3, 0}, {10, 5, 30, 7, 1}, {100, 3, 200, 900, 25}};
-    for (const shape& c : cases) {
-        attackdecay fused(nullptr, c.attack, c.decaydepth, c.decay, c.sustainstep, c.releasestep);
-        attackdecay plain(nullptr, c.attack, c.decaydepth, c.decay, c.sustainstep, c.releasestep);
-        std::uint32_t n = 0;
-        std::uint32_t allclips = 0;
-        for (int b = 0; b < 12; ++b) {
-            if (b == 6) {
-                fused.release();
-                plain.release();
+struct envelopeshape {
+    std::uint16_t attack, decaydepth, decay, sustainstep, releasestep;
+};
+
+// The envelope written sample by sample, as plainly as it is defined.
+class literalenvelope {
+public:
+    explicit literalenvelope(envelopeshape e) : e(e) {}
+
+    void release() { released = true; }
+
+    std::int16_t next(std::int16_t sample) {
+        const std::uint32_t t = counter++;
+        if (released) {
+            if (e.releasestep == 0) {
+                finished = true;
+                attenuation = 6000;
+            } else {
+                rise(releasecounter, e.releasestep);
             }
-            const auto count = static_cast<std::uint16_t>(b % 3 == 0 ? 500 : 137 * b);
-            std::vector<std::int16_t> in(count);
-            std::vector<std::int16_t> out(count);
-            for (std::uint16_t i = 0; i < count; ++i, ++n) {
-                in[i] = static_cast<std::int16_t>(n % 2 == 0 ? 32767 - n % 5 : -32768 + n % 7);
-                out[i] = static_cast<std::int16_t>(n % 3 == 0 ? 30000 : -1000);  // loud enough to clip
-            }
-            std::vector<std::int16_t> fusedin = in;
-            std::vector<std::int16_t> fusedout = out;
-            const std::uint16_t clips = fused.applymix(fusedout.data(), fusedin.data(), count);
-            allclips += clips;
-            plain.apply(in.data(), count);
-            EXPECT_EQ(clips, mixadd(out.data(), in.data(), count)) << "block " << b;
-            EXPECT_EQ(fusedout, out) << "block " << b;
-            EXPECT_EQ(fusedin, in) << "block " << b;
-            EXPECT_EQ(fused.currentattenuation(), plain.currentattenuation()) << "block " << b;
-            EXPECT_EQ(fused.finished(), plain.finished()) << "block " << b;
+        } else if (t <= e.attack) {
+            if (e.attack == 0)
+                return sample;
+            attenuation = static_cast<std::uint16_t>((e.attack - t) * 6000u / e.attack);
+        } else if (t - e.attack <= e.decay) {
+            const std::uint64_t depth = std::uint64_t{e.decaydepth} * 100;
+            attenuation = static_cast<std::uint16_t>(depth - depth * (e.decay - (t - e.attack)) / e.decay);
+        } else if (e.sustainstep != 0) {
+            rise(sustaincounter, e.sustainstep);
         }
-        EXPECT_GT(allclips, 0u);
+        return attenuate(sample, attenuation);
+    }
+
+    std::uint16_t attenuation = 0;
+    bool finished = false;
+
+private:
+    void rise(std::uint16_t& stepcounter, std::uint16_t step) {
+        if (++stepcounter != step)
+            return;
+        stepcounter = 0;
+        if (attenuation < 6000)
+            attenuation = static_cast<std::uint16_t>(attenuation + 100);
+        if (attenuation >= 6000)
+            finished = true;
+    }
+
+    envelopeshape e;
+    std::uint32_t counter = 0;
+    std::uint16_t sustaincounter = 0;
+    std::uint16_t releasecounter = 0;
+    bool released = false;
+};
+
+// Ramps, held and stepped sustains, stepped and sudden releases, steps
+// shorter and longer than a block, a decay deeper than 60 dB and one whose
+// hundredths pass 16 bits, a release during the attack.
+const envelopeshape shapes[] = {{250, 8, 400, 0, 150}, {0, 20, 0, 3, 0},     {10, 5, 30, 7, 1},
+                                {100, 3, 200, 900, 25}, {1, 0, 400, 2000, 50}, {3, 70, 10, 2, 1},
+                                {7, 700, 90, 5, 3},     {0, 0, 0, 0, 0},       {6000, 60, 6000, 1, 1}};
+
+std::int16_t testsample(std::uint32_t n) {
+    return static_cast<std::int16_t>(n % 2 == 0 ? 32767 - n % 5 : -32768 + n % 7);
+}
+
+TEST(attackdecay, equalsTheSampleBySampleEnvelopeHoweverTheBlocksFall) {
+    for (const envelopeshape& e : shapes) {
+        for (const std::uint16_t block : {1, 7, 333, 500}) {
+            literalenvelope expected(e);
+            attackdecay envelope(nullptr, e.attack, e.decaydepth, e.decay, e.sustainstep, e.releasestep);
+            std::vector<std::int16_t> samples(block);
+            for (std::uint32_t at = 0; at < 20000u; at += block) {
+                if (at / block == 4000u / block + 1) {
+                    expected.release();
+                    envelope.release();
+                }
+                for (std::uint16_t i = 0; i < block; ++i)
+                    samples[i] = testsample(at + i);
+                envelope.apply(samples.data(), block);
+                for (std::uint16_t i = 0; i < block; ++i)
+                    ASSERT_EQ(samples[i], expected.next(testsample(at + i)))
+                        << "attack " << e.attack << ", blocks of " << block << ", sample " << at + i;
+                ASSERT_EQ(envelope.currentattenuation(), expected.attenuation) << at;
+                ASSERT_EQ(envelope.finished(), expected.finished) << at;
+            }
+        }
+    }
+}
+
+TEST(modchain, shapesEachStretchAsTheLevelAndModulatorsOneAfterTheOther) {
+    const std::uint16_t blocks[] = {500, 1, 499, 17, 250, 500, 3, 500, 16, 500, 77};
+    for (const envelopeshape& e : shapes) {
+        modchain chain;
+        auto* swing = new tremolo(&chain, 7, 20);
+        auto* envelope = new attackdecay(&chain, e.attack, e.decaydepth, e.decay, e.sustainstep, e.releasestep);
+        tremolo expectedswing(nullptr, 7, 20);
+        literalenvelope expected(e);
+        std::uint32_t n = 0;
+        for (std::size_t b = 0; b < std::size(blocks); ++b) {
+            if (b == 6) {
+                chain.release();
+                expected.release();
+            }
+            const std::uint16_t count = blocks[b];
+            std::vector<std::int16_t> source(count + chunkpad);
+            std::vector<std::int16_t> shaped(count + chunkpad);
+            for (std::uint16_t i = 0; i < count + chunkpad; ++i)
+                source[i] = testsample(n + i);
+            chain.shape(shaped.data(), source.data(), count, 300);
+            for (std::uint16_t i = 0; i < count; ++i, ++n) {
+                std::int16_t sample = attenuate(source[i], 300);
+                expectedswing.apply(&sample, 1);
+                ASSERT_EQ(shaped[i], expected.next(sample)) << "attack " << e.attack << ", sample " << n;
+            }
+            ASSERT_EQ(envelope->currentattenuation(), expected.attenuation);
+        }
+        EXPECT_STREQ(swing->name, "tremolo");
     }
 }
 

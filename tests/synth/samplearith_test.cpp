@@ -47,33 +47,49 @@ TEST(attenuateblock, equalsAttenuateForEverySampleAndDecibel) {
     }
 }
 
-TEST(attenuatewrapadd, equalsAttenuateThenWrappingSumsForEveryRunLength) {
-    std::vector<std::int16_t> samples(65536);
-    std::vector<std::int16_t> output(65536);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
+TEST(attenuatechunks, attenuatesWholeChunksFromTheSource) {
+    std::vector<std::int16_t> samples(65536 + chunkpad);
+    for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<std::int16_t>(i);
+    for (const std::uint16_t hundredths : {100, 2000, 6000}) {
+        std::vector<std::int16_t> out(samples.size(), 7);
+        for (std::size_t at = 0, run = 1; at < 65536; at += run, run = run % 41 + 1)
+            attenuatechunks(out.data() + at, samples.data() + at, static_cast<std::uint16_t>(run), hundredths);
+        for (std::size_t i = 0; i < 65536; ++i)
+            ASSERT_EQ(out[i], attenuate(samples[i], hundredths)) << i << " at " << hundredths;
+        // A run of 17 writes two chunks and nothing beyond them.
+        std::vector<std::int16_t> room(2 * chunkpad + 1, 7);
+        attenuatechunks(room.data(), samples.data() + 30000, 17, hundredths);
+        EXPECT_EQ(room[2 * chunkpad - 1], attenuate(samples[30000 + 2 * chunkpad - 1], hundredths));
+        EXPECT_EQ(room[2 * chunkpad], 7);
+    }
+    std::vector<std::int16_t> untouched(chunkpad, 7);
+    attenuatechunks(untouched.data(), samples.data(), chunkpad, 49);
+    EXPECT_EQ(untouched, std::vector<std::int16_t>(chunkpad, 7));
+}
+
+TEST(wrapadd, addsEveryRunLengthInWrappingArithmeticAndFlagsOverflow) {
+    std::vector<std::int16_t> block(65536);
+    std::vector<std::int16_t> output(65536);
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        block[i] = static_cast<std::int16_t>(i);
         output[i] = static_cast<std::int16_t>(i * 7919);
     }
-    for (const std::uint16_t hundredths : {0, 100, 2000, 6000}) {
-        std::vector<std::int16_t> block = samples;
-        std::vector<std::int16_t> mixed = output;
-        for (std::size_t at = 0, run = 1; at < block.size(); run = run % 41 + 1) {
-            const auto length = static_cast<std::uint16_t>(std::min<std::size_t>(run == 41 ? 500 : run, block.size() - at));
-            std::uint16_t expected = 0;
-            for (std::size_t i = at; i < at + length; ++i) {
-                const std::int32_t sum = std::int32_t{output[i]} + attenuate(samples[i], hundredths);
-                if (sum > 32767 || sum < -32768)
-                    expected = 0x8000;
-            }
-            const std::uint16_t overflow = attenuatewrapadd(mixed.data() + at, block.data() + at, length, hundredths, 0);
-            ASSERT_EQ(overflow & 0x8000, expected) << "run of " << length << " at " << at;
-            at += length;
+    std::vector<std::int16_t> mixed = output;
+    for (std::size_t at = 0, run = 1; at < block.size(); run = run % 41 + 1) {
+        const auto length = static_cast<std::uint16_t>(std::min<std::size_t>(run == 41 ? 500 : run, block.size() - at));
+        std::uint16_t expected = 0;
+        for (std::size_t i = at; i < at + length; ++i) {
+            const std::int32_t sum = std::int32_t{output[i]} + block[i];
+            if (sum > 32767 || sum < -32768)
+                expected = 0x8000;
         }
-        for (std::size_t i = 0; i < block.size(); ++i) {
-            ASSERT_EQ(block[i], attenuate(samples[i], hundredths)) << i;
-            ASSERT_EQ(mixed[i], static_cast<std::int16_t>(output[i] + block[i])) << i;
-        }
+        ASSERT_EQ(wrapadd(mixed.data() + at, block.data() + at, length, 0) & 0x8000, expected)
+            << "run of " << length << " at " << at;
+        at += length;
     }
+    for (std::size_t i = 0; i < block.size(); ++i)
+        ASSERT_EQ(mixed[i], static_cast<std::int16_t>(output[i] + block[i])) << i;
 }
 
 TEST(mixadd, backsOffTheRestOfTheBlockAtEachClip) {

@@ -10,7 +10,7 @@
 namespace tonwerk {
 namespace {
 
-TEST(sinecycle, copiesTheSineAtItsLevelWhileTheProductsDoNotWrap) {
+TEST(sinecycle, givesTheSineAtItsLevelWhileTheProductsDoNotWrap) {
     struct sweep {
         std::uint32_t step;
         std::uint16_t db;
@@ -23,11 +23,11 @@ TEST(sinecycle, copiesTheSineAtItsLevelWhileTheProductsDoNotWrap) {
                            {13107, 60, 1000, 499}, {13107, 1, 327186, 500}};
     for (const sweep& c : cases) {
         const sinecycle period(c.step, c.db);
-        std::vector<std::int16_t> copied(c.count);
-        ASSERT_TRUE(period.copy(c.first, c.count, c.db, copied.data())) << c.step;
+        const std::int16_t* const samples = period.samplesat(c.first, c.count, c.db);
+        ASSERT_NE(samples, nullptr) << c.step;
         for (std::uint16_t i = 0; i < c.count; ++i) {
             const std::int16_t plain = sinevalue(c.step * (c.first + i));
-            ASSERT_EQ(copied[i], attenuate(plain, static_cast<std::uint16_t>(c.db * 100)))
+            ASSERT_EQ(samples[i], attenuate(plain, static_cast<std::uint16_t>(c.db * 100)))
                 << c.step << " from " << c.first << " at " << i;
         }
     }
@@ -35,23 +35,20 @@ TEST(sinecycle, copiesTheSineAtItsLevelWhileTheProductsDoNotWrap) {
 
 TEST(sinecycle, declinesAnotherLevelAndWrappingProducts) {
     const sinecycle period(13107, 5);
-    std::vector<std::int16_t> out(500, 1);
-    EXPECT_FALSE(period.copy(0, 500, 6, out.data()));
-    EXPECT_FALSE(period.copy(327187, 500, 5, out.data()));
-    EXPECT_EQ(out, std::vector<std::int16_t>(500, 1));
-    EXPECT_TRUE(period.copy(327187, 499, 5, out.data()));
+    EXPECT_EQ(period.samplesat(0, 500, 6), nullptr);
+    EXPECT_EQ(period.samplesat(327187, 500, 5), nullptr);
+    EXPECT_EQ(period.samplesat(0, 0, 5), nullptr);
+    EXPECT_NE(period.samplesat(327187, 499, 5), nullptr);
 }
 
 TEST(sinecycle, retakesOnlyACycleThatIsKept) {
     const sinecycle kept(4099, 6);
     sinecycle voice(4099, 5);
-    std::vector<std::int16_t> raised(500), expected(500);
     voice.retake(6);
-    ASSERT_TRUE(voice.copy(77, 500, 6, raised.data()));
-    ASSERT_TRUE(kept.copy(77, 500, 6, expected.data()));
-    EXPECT_EQ(raised, expected);
+    ASSERT_NE(voice.samplesat(77, 500, 6), nullptr);
+    EXPECT_EQ(voice.samplesat(77, 500, 6), kept.samplesat(77, 500, 6));
     voice.retake(59);
-    EXPECT_FALSE(voice.copy(77, 500, 59, raised.data()));
+    EXPECT_EQ(voice.samplesat(77, 500, 59), nullptr);
 }
 
 }  // namespace
