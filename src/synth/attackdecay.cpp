@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "audio/decibel.h"
+
 namespace tonwerk {
 
 namespace {
@@ -82,7 +84,7 @@ void attackdecay::stepadvance(std::uint16_t count, std::uint16_t step, std::uint
 dbrun attackdecay::nextrun(std::uint16_t limit) {
     if (pending.length == 0)
         pending = findrun();
-    return {std::min(pending.length, limit), pending.hundredths};
+    return {std::min(pending.length, limit), pending.hundredths, pending.ramp};
 }
 
 dbrun attackdecay::findrun() const {
@@ -96,14 +98,10 @@ dbrun attackdecay::findrun() const {
         // t = 0 passes unchanged when there is no attack.
         if (attack == 0)
             return {1, 0};
-        // The ramp falls; it rounds to the dB w of t while it is at least
-        // 100w - 50, that is up to attack - ceil((100w - 50) attack / 6000).
-        const std::uint16_t now = attackat(t);
-        const std::uint32_t w = wholedb(now);
-        std::uint32_t last = attack;
-        if (w > 0)
-            last -= static_cast<std::uint32_t>(ceildiv(std::uint64_t{100 * w - 50} * attack, silence));
-        return stretch(last - t + 1, now);
+        // The ramp falls a whole dB every attack / 60 samples.
+        dbrun ramp = stretch(attack - t + 1, attackat(t));
+        ramp.ramp = true;
+        return ramp;
     }
     const std::uint32_t u = t - attack;
     if (u <= decay) {
@@ -123,6 +121,33 @@ dbrun attackdecay::findrun() const {
     if (sustainstep == 0)
         return {endless, attenuation};
     return steprun(sustainstep, sustaincounter);
+}
+
+void attackdecay::applyrun(std::int16_t* block, std::uint16_t count) {
+    if (!pending.ramp) {
+        modulator::applyrun(block, count);
+        return;
+    }
+    // (attack - t) × 6000 / attack falls by 6000 / attack per sample: its
+    // quotient is kept with the remainder instead of dividing anew.
+    const std::uint32_t t = counter;
+    std::uint32_t quotient = attackat(t);
+    std::uint32_t remainder = (attack - t) * std::uint32_t{silence} % attack;
+    const std::uint32_t stepquotient = silence / attack;
+    const std::uint32_t stepremainder = silence % attack;
+    for (std::uint16_t i = 0; i < count; ++i) {
+        attenuation = static_cast<std::uint16_t>(quotient);
+        block[i] = attenuate(block[i], attenuation);
+        quotient -= stepquotient;
+        if (remainder < stepremainder) {
+            remainder += attack - stepremainder;
+            --quotient;
+        } else {
+            remainder -= stepremainder;
+        }
+    }
+    counter += count;
+    pending.length = static_cast<std::uint16_t>(pending.length - count);
 }
 
 void attackdecay::advance(std::uint16_t count) {

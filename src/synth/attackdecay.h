@@ -27,6 +27,8 @@ public:
     // whole dB of the ramp; later, the samples between two steps.
     dbrun nextrun(std::uint16_t limit) override;
     void advance(std::uint16_t count) override;
+    // The attack sample by sample, any other stretch in one go.
+    void applyrun(std::int16_t* block, std::uint16_t count) override;
 
     // Hundredths of a dB applied to the last sample.
     std::uint16_t currentattenuation() const { return attenuation; }

@@ -1,6 +1,7 @@
 #include "synth/modchain.h"
 
 #include <algorithm>
+#include <array>
 
 #include "synth/modulator.h"
 #include "synth/samplearith.h"
@@ -36,9 +37,15 @@ void modchain::apply(std::int16_t* block, std::uint16_t count) {
 void modchain::shape(std::int16_t* block, const std::int16_t* source, std::uint16_t count, std::uint16_t level) {
     if (count == 0)
         return;
+    std::array<modulator*, shapecapacity> shapers{};
+    std::array<dbrun, shapecapacity> runs{};
+    std::size_t n = 0;
     bool stretches = true;
-    for (modulator* m = members.first; m != nullptr && stretches; m = m->links.next)
-        stretches = m->nextrun(count).length != 0;
+    for (modulator* m = members.first; m != nullptr && stretches; m = m->links.next, ++n) {
+        stretches = n < shapecapacity && m->nextrun(count).length != 0;
+        if (stretches)
+            shapers[n] = m;
+    }
     if (!stretches) {
         std::copy_n(source, count, block);
         attenuateblock(block, count, level);
@@ -51,8 +58,10 @@ void modchain::shape(std::int16_t* block, const std::int16_t* source, std::uint1
     // which is made afresh from the source.
     for (std::uint16_t i = 0; i < count;) {
         auto length = static_cast<std::uint16_t>(count - i);
-        for (modulator* m = members.first; m != nullptr; m = m->links.next)
-            length = std::min(length, m->nextrun(length).length);
+        for (std::size_t k = 0; k < n; ++k) {
+            runs[k] = shapers[k]->nextrun(length);
+            length = std::min(length, runs[k].length);
+        }
         const std::int16_t* from = source + i;
         std::int16_t* const to = block + i;
         const auto attenuate = [&from, to, length](std::uint16_t hundredths) {
@@ -62,9 +71,17 @@ void modchain::shape(std::int16_t* block, const std::int16_t* source, std::uint1
             from = to;
         };
         attenuate(level);
-        for (modulator* m = members.first; m != nullptr; m = m->links.next) {
-            attenuate(m->nextrun(length).hundredths);
-            m->advance(length);
+        for (std::size_t k = 0; k < n; ++k) {
+            if (!runs[k].ramp) {
+                attenuate(runs[k].hundredths);
+                shapers[k]->advance(length);
+                continue;
+            }
+            // A ramp works on the block in place, whole chunks of it made.
+            if (from != to)
+                std::copy_n(from, (length + chunkpad - 1) / chunkpad * chunkpad, to);
+            from = to;
+            shapers[k]->applyrun(to, length);
         }
         if (from != to)
             std::copy_n(from, length, to);

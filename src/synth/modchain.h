@@ -1,6 +1,7 @@
 // A voice's modulators, applied first to last to every block; the chain owns them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "synth/intrusivelist.h"
@@ -27,6 +28,10 @@ public:
     bool finished() const;
     // Applies every modulator, first to last, to count samples of the block.
     void apply(std::int16_t* block, std::uint16_t count);
+
+    // Modulators of a chain shaped stretch by stretch; longer chains, which
+    // no instrument makes, are applied block by block.
+    static constexpr std::size_t shapecapacity = 4;
 
     // Writes count samples of the source to the block attenuated by level
     // hundredths of a dB and then applies every modulator, first to last.

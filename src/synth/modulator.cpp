@@ -30,12 +30,16 @@ dbrun modulator::nextrun(std::uint16_t) {
 
 void modulator::advance(std::uint16_t) {}
 
+void modulator::applyrun(std::int16_t* block, std::uint16_t count) {
+    attenuateblock(block, count, nextrun(count).hundredths);
+    advance(count);
+}
+
 void modulator::applyruns(std::int16_t* block, std::uint16_t count) {
     for (std::uint16_t i = 0; i < count;) {
-        const dbrun run = nextrun(static_cast<std::uint16_t>(count - i));
-        attenuateblock(block + i, run.length, run.hundredths);
-        advance(run.length);
-        i = static_cast<std::uint16_t>(i + run.length);
+        const std::uint16_t length = nextrun(static_cast<std::uint16_t>(count - i)).length;
+        applyrun(block + i, length);
+        i = static_cast<std::uint16_t>(i + length);
     }
 }
 

@@ -13,6 +13,7 @@ class modchain;
 struct dbrun {
     std::uint16_t length;
     std::uint16_t hundredths;  // any attenuation that rounds to that dB
+    bool ramp = false;         // the dB changes every few samples: applyrun goes sample by sample
 };
 
 class modulator {
@@ -38,6 +39,9 @@ public:
     virtual dbrun nextrun(std::uint16_t limit);
     // Moves past count samples, at most the stretch nextrun gave.
     virtual void advance(std::uint16_t count);
+    // Attenuates count samples of the block, at most the stretch nextrun
+    // gave, and moves past them.
+    virtual void applyrun(std::int16_t* block, std::uint16_t count);
 
     // Identifies the kind ("attackdecay" or "tremolo").
     const char* const name;
