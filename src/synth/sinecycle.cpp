@@ -5,6 +5,7 @@
 #include <new>
 #include <numeric>
 
+#include "audio/decibel.h"
 #include "synth/samplearith.h"
 #include "synth/sinetable.h"
 
@@ -91,6 +92,14 @@ std::uint16_t keptslot(std::uint32_t step, std::uint16_t db) {
 }
 
 }  // namespace
+
+std::uint16_t leveldb(std::uint16_t level) {
+    const auto hundredths = static_cast<std::uint16_t>(level * 100);
+    if (hundredths < 50)
+        return 0;
+    const std::uint32_t db = (hundredths + 50u) / 100;
+    return static_cast<std::uint16_t>(db < dbsteps ? db : dbsteps - 1);
+}
 
 sinecycle::sinecycle(std::uint32_t step, std::uint16_t db) : step(step), db(db) {
     const std::uint16_t repeat = repetition(step);

@@ -8,6 +8,10 @@
 
 namespace tonwerk {
 
+// The whole dB by which a voice's level attenuates its blocks: level × 100
+// hundredths (cut to 16 bits) rounded as the attenuation rounds them, 0 to 60.
+std::uint16_t leveldb(std::uint16_t level);
+
 class sinecycle {
 public:
     // Takes the shared cycle of the step at db whole dB, building it if it is

@@ -20,12 +20,13 @@ public:
 protected:
     void fill(std::int16_t* block, std::uint16_t count) override;
     // The shared cycle at the voice's level where there is one, else the
-    // period at the level, or the plain sine with the level still to apply.
+    // unattenuated one, or else the sine table, with the level still to apply.
     const std::int16_t* waveform(std::int16_t* wave, std::uint16_t count, std::uint16_t& hundredths) override;
 
 private:
     phaseoffsets offsets;
     sinecycle period;  // the voice's samples at its starting level, shared
+    sinecycle plain;   // the same unattenuated, for the levels clips raise
 };
 
 }  // namespace tonwerk

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "audio/decibel.h"
@@ -39,6 +40,12 @@ TEST(sinecycle, declinesAnotherLevelAndWrappingProducts) {
     EXPECT_EQ(period.samplesat(327187, 500, 5), nullptr);
     EXPECT_EQ(period.samplesat(0, 0, 5), nullptr);
     EXPECT_NE(period.samplesat(327187, 499, 5), nullptr);
+}
+
+TEST(leveldb, roundsTheLevelAsTheAttenuationDoes) {
+    const std::pair<std::uint16_t, std::uint16_t> levels[] = {{0, 0}, {1, 1}, {17, 17}, {60, 60}, {61, 60}, {656, 1}};
+    for (const auto& [level, db] : levels)
+        EXPECT_EQ(leveldb(level), db) << level;
 }
 
 TEST(sinecycle, retakesOnlyACycleThatIsKept) {

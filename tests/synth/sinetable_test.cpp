@@ -1,8 +1,5 @@
 #include "synth/sinetable.h"
 
-#include "audio/decibel.h"
-#include "synth/levelsine.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -69,20 +66,6 @@ TEST(sweepperiod, readsTheTableAtTheThirtyTwoBitPhaseProducts) {
         for (std::uint16_t i = 0; i < c.count; ++i)
             ASSERT_EQ(swept[i], sinevalue(c.step * (c.first + i))) << c.step << " from " << c.first << " at " << i;
     }
-}
-
-TEST(levelsine, holdsTheSineAttenuatedByTheLevel) {
-    const std::pair<std::uint16_t, std::uint16_t> levels[] = {{0, 0}, {1, 1}, {17, 17}, {60, 60}, {61, 60}, {656, 1}};
-    for (const auto& [level, db] : levels)
-        EXPECT_EQ(leveldb(level), db) << level;
-    for (const std::uint16_t db : {1, 23, 60}) {
-        preparelevelsine(db);
-        const std::int16_t* table = levelsine(db);
-        ASSERT_NE(table, nullptr);
-        for (std::uint32_t p = 0; p < sineperiod; ++p)
-            ASSERT_EQ(table[p], attenuate(sineperiodtable[p], static_cast<std::uint16_t>(db * 100))) << db << " dB at " << p;
-    }
-    EXPECT_EQ(levelsine(0), sineperiodtable.data());
 }
 
 }  // namespace
