@@ -23,28 +23,25 @@ public:
     bool finished() const override;
     // Attenuates each sample by the envelope at its time.
     void apply(std::int16_t* block, std::uint16_t count) override;
-    // The envelope's stretches: within the attack or the decay, those of one
-    // whole dB of the ramp; later, the samples between two steps.
-    dbrun nextrun(std::uint16_t limit) override;
-    void advance(std::uint16_t count) override;
-    // The attack sample by sample, any other stretch in one go.
-    void applyrun(std::int16_t* block, std::uint16_t count) override;
+    bool stretched() const override;
+    // Within the attack and the decay, the stretches of one whole dB of the
+    // ramp; later, the samples between two steps.
+    std::uint16_t stretches(std::uint16_t count, dbrun* runs) override;
 
     // Hundredths of a dB applied to the last sample.
     std::uint16_t currentattenuation() const { return attenuation; }
 
 private:
-    // The attack's attenuation at t <= attack (attack not 0).
-    std::uint16_t attackat(std::uint32_t t) const;
+    class stretchlist;
+
+    // The attack's stretches over count samples, t <= attack (attack not 0).
+    void attackstretches(std::uint16_t count, stretchlist& list);
+    // The decay's stretches over count samples, 0 < t - attack <= decay.
+    void decaystretches(std::uint16_t count, stretchlist& list);
+    // The stretches of a phase that rises 1 dB when stepcounter reaches step.
+    void stepstretches(std::uint16_t count, std::uint16_t step, std::uint16_t& stepcounter, stretchlist& list);
     // The decay's attenuation u samples into it, 0 < u <= decay.
     std::uint16_t decayat(std::uint32_t u) const;
-    // The stretch that starts at the present sample, as long as it lasts
-    // (cut to 16 bits).
-    dbrun findrun() const;
-    // The stretch of a phase that rises 1 dB when stepcounter reaches step.
-    dbrun steprun(std::uint16_t step, std::uint16_t stepcounter) const;
-    // Moves such a phase on by count samples.
-    void stepadvance(std::uint16_t count, std::uint16_t step, std::uint16_t& stepcounter);
 
     std::uint32_t counter = 0;
     std::uint16_t attack;
@@ -57,8 +54,6 @@ private:
     std::uint16_t attenuation = 0;
     bool released = false;
     bool silent = false;
-    // What is left of the stretch findrun gave; length 0: none found.
-    dbrun pending{0, 0};
 };
 
 }  // namespace tonwerk

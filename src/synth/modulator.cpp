@@ -1,5 +1,7 @@
 #include "synth/modulator.h"
 
+#include <algorithm>
+
 #include "synth/modchain.h"
 #include "synth/samplearith.h"
 
@@ -24,22 +26,25 @@ bool modulator::finished() const {
     return links.previous != nullptr && links.previous->finished();
 }
 
-dbrun modulator::nextrun(std::uint16_t) {
-    return {0, 0};
+bool modulator::stretched() const {
+    return false;
 }
 
-void modulator::advance(std::uint16_t) {}
-
-void modulator::applyrun(std::int16_t* block, std::uint16_t count) {
-    attenuateblock(block, count, nextrun(count).hundredths);
-    advance(count);
+std::uint16_t modulator::stretches(std::uint16_t, dbrun*) {
+    return 0;
 }
 
-void modulator::applyruns(std::int16_t* block, std::uint16_t count) {
-    for (std::uint16_t i = 0; i < count;) {
-        const std::uint16_t length = nextrun(static_cast<std::uint16_t>(count - i)).length;
-        applyrun(block + i, length);
-        i = static_cast<std::uint16_t>(i + length);
+void modulator::applystretches(std::int16_t* block, std::uint16_t count) {
+    // Blocks of any length go in parts whose stretches fit the list.
+    dbrun runs[stretchpart];
+    while (count > 0) {
+        const std::uint16_t n = std::min(count, stretchpart);
+        const std::uint16_t listed = stretches(n, runs);
+        for (std::uint16_t k = 0; k < listed; ++k) {
+            attenuateblock(block, runs[k].length, runs[k].hundredths);
+            block += runs[k].length;
+        }
+        count = static_cast<std::uint16_t>(count - n);
     }
 }
 

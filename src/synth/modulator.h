@@ -10,10 +10,12 @@ namespace tonwerk {
 class modchain;
 
 // A stretch of samples that a modulator attenuates by one whole dB.
+// Samples whose stretches one list holds at most: a voice's block.
+inline constexpr std::uint16_t stretchpart = 500;
+
 struct dbrun {
     std::uint16_t length;
     std::uint16_t hundredths;  // any attenuation that rounds to that dB
-    bool ramp = false;         // the dB changes every few samples: applyrun goes sample by sample
 };
 
 class modulator {
@@ -33,22 +35,20 @@ public:
     // Modifies count samples of the block in place.
     virtual void apply(std::int16_t* block, std::uint16_t count) = 0;
 
-    // For a modulator that only attenuates by whole dB: the stretch the next
-    // samples start, 1 to limit samples long (limit at least 1), the state
-    // unchanged. Length 0 for any other modulator, which is only applied.
-    virtual dbrun nextrun(std::uint16_t limit);
-    // Moves past count samples, at most the stretch nextrun gave.
-    virtual void advance(std::uint16_t count);
-    // Attenuates count samples of the block, at most the stretch nextrun
-    // gave, and moves past them.
-    virtual void applyrun(std::int16_t* block, std::uint16_t count);
+    // True for a modulator that only attenuates by whole dB, and so can
+    // tell its stretches; any other is only applied.
+    virtual bool stretched() const;
+    // For such a modulator: writes the stretches of one whole dB that cover
+    // the next count samples to runs, in order (at most count of them),
+    // moves past the samples and returns how many stretches it wrote.
+    virtual std::uint16_t stretches(std::uint16_t count, dbrun* runs);
 
     // Identifies the kind ("attackdecay" or "tremolo").
     const char* const name;
 
 protected:
     // apply for a modulator with stretches: each attenuated in one go.
-    void applyruns(std::int16_t* block, std::uint16_t count);
+    void applystretches(std::int16_t* block, std::uint16_t count);
 
 private:
     friend class modchain;

@@ -91,7 +91,11 @@ std::uint32_t tremolo::nextchange(std::uint32_t phase, std::uint16_t db, std::in
 }
 
 void tremolo::apply(std::int16_t* block, std::uint16_t count) {
-    applyruns(block, count);
+    applystretches(block, count);
+}
+
+bool tremolo::stretched() const {
+    return true;
 }
 
 void tremolo::startrun() {
@@ -117,15 +121,18 @@ void tremolo::startrun() {
     runhundredths = static_cast<std::uint16_t>(db * 100);
 }
 
-dbrun tremolo::nextrun(std::uint16_t limit) {
-    if (runleft == 0)
-        startrun();
-    return {static_cast<std::uint16_t>(std::min<std::uint32_t>(runleft, limit)), runhundredths};
-}
-
-void tremolo::advance(std::uint16_t count) {
-    runleft -= count;
-    counter += count;
+std::uint16_t tremolo::stretches(std::uint16_t count, dbrun* runs) {
+    std::uint16_t n = 0;
+    while (count > 0) {
+        if (runleft == 0)
+            startrun();
+        const auto length = static_cast<std::uint16_t>(std::min<std::uint32_t>(runleft, count));
+        runs[n++] = {length, runhundredths};
+        runleft -= length;
+        counter += length;
+        count = static_cast<std::uint16_t>(count - length);
+    }
+    return n;
 }
 
 }  // namespace tonwerk

@@ -16,10 +16,10 @@ public:
 
     // Attenuates each sample by depth tenths of a dB minus the sine's share.
     void apply(std::int16_t* block, std::uint16_t count) override;
+    bool stretched() const override;
     // The swing's stretches of one whole dB; sample by sample where the dB
     // does not follow the sine one way.
-    dbrun nextrun(std::uint16_t limit) override;
-    void advance(std::uint16_t count) override;
+    std::uint16_t stretches(std::uint16_t count, dbrun* runs) override;
 
 private:
     // Room for the dB changes of a sine period of swings up to 15 dB (depth
