@@ -1,13 +1,11 @@
 #include "audio/alawblock.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace tonwerk {
 
 namespace {
-
-// Upper bound of each segment: 2^(8+s) - 1.
-constexpr std::int32_t segmentend[8] = {255, 511, 1023, 2047, 4095, 8191, 16383, 32767};
 
 std::uint8_t alawbyte(std::int16_t sample) {
     const std::uint8_t mask = sample >= 0 ? 0xD5 : 0x55;
@@ -22,10 +20,10 @@ std::uint8_t alawbyte(std::int16_t sample) {
 }  // namespace
 
 std::uint8_t alawseg(std::int32_t magnitude) {
-    std::uint8_t segment = 0;
-    while (segment < 8 && magnitude > segmentend[segment])
-        ++segment;
-    return segment;
+    // Segment s ends at 2^(8+s) - 1, so above 255 the segment is the bit
+    // length less 8; found without branches, which sample data defeat.
+    const int bits = std::bit_width(static_cast<std::uint32_t>(magnitude));
+    return static_cast<std::uint8_t>(magnitude <= 255 ? 0 : std::min(bits - 8, 8));
 }
 
 std::uint16_t alawblock(std::uint8_t* output, std::uint16_t capacity, const std::int16_t* input, std::uint16_t insize) {

@@ -1,4 +1,4 @@
-// Linear 16-bit to A-law coding of a whole buffer by segment search.
+// Linear 16-bit to A-law coding of a whole buffer by the segment of each magnitude.
 #pragma once
 
 #include <cstdint>

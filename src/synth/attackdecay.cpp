@@ -120,9 +120,11 @@ void attackdecay::stepstretches(std::uint16_t count, std::uint16_t step, std::ui
         const std::uint32_t before = step - stepcounter - 1u;
         const std::uint32_t upto = before > 0 ? before : step;
         const auto length = static_cast<std::uint16_t>(std::min<std::uint32_t>(upto, count - i));
+        // A stretch holds at most one step.
         const std::uint32_t total = std::uint32_t{stepcounter} + length;
-        stepcounter = static_cast<std::uint16_t>(total % step);
-        if (total >= step) {
+        const bool stepped = total >= step;
+        stepcounter = static_cast<std::uint16_t>(stepped ? total - step : total);
+        if (stepped) {
             if (attenuation < silence)
                 attenuation = static_cast<std::uint16_t>(attenuation + 100);
             if (attenuation >= silence)

@@ -66,13 +66,7 @@ void pluckgen::smooth() {
     std::swap(current, other);
     const std::uint16_t length = period.length;
     // The sum for the normalisation is formed as the averages are written.
-    other[0] = static_cast<std::int16_t>((current[0] + current[length - 1]) / 2);
-    std::int32_t sum = other[0];
-    for (std::uint16_t k = 1; k < length; ++k) {
-        other[k] = static_cast<std::int16_t>((current[k] + current[k - 1]) / 2);
-        sum += other[k];
-    }
-    normalisesummed(other, length, sum);
+    normalisesummed(other, length, averagepairs(other, current, length));
     fadecounter = fadelength;
 }
 
@@ -84,7 +78,10 @@ void pluckgen::fill(std::int16_t* block, std::uint16_t count) {
         // The samples up to the end of the period share one fade counter;
         // a fade over one period plays the current table as it is.
         const auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>((length - c + step - 1) / step, count - i));
-        if (fadelength == 1) {
+        if (fadelength == 1 && step == 1) {
+            std::copy_n(current + c, n, block + i);
+            c += n;
+        } else if (fadelength == 1) {
             for (std::uint16_t k = 0; k < n; ++k, c += step)
                 block[i + k] = current[c];
         } else {

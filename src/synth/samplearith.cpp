@@ -37,12 +37,6 @@ inline std::uint16_t wrapsample(std::int16_t& output, std::int16_t block, std::u
     return static_cast<std::uint16_t>(overflow | ((o ^ sum) & (b ^ sum)));
 }
 
-
-// count rounded up to whole chunks.
-inline std::uint16_t wholechunks(std::uint16_t count) {
-    return static_cast<std::uint16_t>((count + chunkpad - 1) / chunkpad * chunkpad);
-}
-
 }  // namespace
 
 const dbscale& scalefor(std::uint16_t hundredths) {
@@ -54,20 +48,7 @@ TONWERK_WIDEVECTORS void attenuateblock(std::int16_t* buffer, std::uint16_t coun
     if (hundredths < 50)
         return;
     const dbscale f = scalefor(hundredths);
-    if (count < chunkpad) {
-        for (std::uint16_t i = 0; i < count; ++i)
-            buffer[i] = scalesample(buffer[i], f);
-        return;
-    }
-    // The last chunk is taken from the samples before any of them change.
-    const auto lastat = static_cast<std::uint16_t>(count - chunkpad);
-    std::int16_t last[chunkpad];
-    for (std::uint16_t j = 0; j < chunkpad; ++j)
-        last[j] = scalesample(buffer[lastat + j], f);
-    const std::uint16_t whole = wholechunks(lastat);
-    for (std::uint16_t i = 0; i < whole; ++i)
-        buffer[i] = scalesample(buffer[i], f);
-    std::memcpy(buffer + lastat, last, sizeof last);
+    eachsample(buffer, count, [f](std::int16_t sample) { return scalesample(sample, f); });
 }
 
 TONWERK_WIDEVECTORS void attenuatechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t count,

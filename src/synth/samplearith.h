@@ -46,6 +46,32 @@ inline std::int16_t scalesample(std::int16_t sample, dbscale f) {
 // read and write: the rest of its last chunk.
 inline constexpr std::uint16_t chunkpad = 16;
 
+// count rounded up to whole chunks.
+inline std::uint16_t wholechunks(std::uint16_t count) {
+    return static_cast<std::uint16_t>((count + chunkpad - 1) / chunkpad * chunkpad);
+}
+
+// buffer[i] = op(buffer[i]) for count samples, in whole chunks, the last one
+// overlapping the one before it and taken from the samples before any of
+// them change; op may also gather extremes, which the overlap leaves alone.
+template <typename Op>
+inline void eachsample(std::int16_t* buffer, std::uint16_t count, Op op) {
+    if (count < chunkpad) {
+        for (std::uint16_t i = 0; i < count; ++i)
+            buffer[i] = op(buffer[i]);
+        return;
+    }
+    const auto lastat = static_cast<std::uint16_t>(count - chunkpad);
+    std::int16_t last[chunkpad];
+    for (std::uint16_t j = 0; j < chunkpad; ++j)
+        last[j] = op(buffer[lastat + j]);
+    const std::uint16_t whole = wholechunks(lastat);
+    for (std::uint16_t i = 0; i < whole; ++i)
+        buffer[i] = op(buffer[i]);
+    for (std::uint16_t j = 0; j < chunkpad; ++j)
+        buffer[lastat + j] = last[j];
+}
+
 // Attenuates count samples in place by hundredths of a dB, rounded to whole
 // dB (halves up) and at most 60 dB, with one factor for the whole block.
 void attenuateblock(std::int16_t* buffer, std::uint16_t count, std::uint16_t hundredths);

@@ -36,17 +36,17 @@ void normalisetable(std::int16_t* table, std::uint16_t count) {
     normalisesummed(table, count, sum);
 }
 
-void normalisesummed(std::int16_t* table, std::uint16_t count, std::int32_t sum) {
+TONWERK_WIDEVECTORS void normalisesummed(std::int16_t* table, std::uint16_t count, std::int32_t sum) {
     const std::int32_t mean = sum / count;
-    // The peak magnitude from the 16-bit extremes, which vectorise.
+    // The peak magnitude from the 16-bit extremes.
     std::int16_t highest = 0;
     std::int16_t lowest = 0;
-    for (std::uint16_t i = 0; i < count; ++i) {
-        const auto e = static_cast<std::int16_t>(table[i] - mean);
-        table[i] = e;
+    eachsample(table, count, [mean, &highest, &lowest](std::int16_t entry) {
+        const auto e = static_cast<std::int16_t>(entry - mean);
         highest = std::max(highest, e);
         lowest = std::min(lowest, e);
-    }
+        return e;
+    });
     const std::int32_t peak = std::max(std::int32_t{highest}, -std::int32_t{lowest});
     const std::int32_t scale = peak == 0 ? 327670000 : 327670000 / peak;
     // e × scale / 10000 is e × (scale / 10000) plus e × (scale % 10000) / 10000,
@@ -55,8 +55,20 @@ void normalisesummed(std::int16_t* table, std::uint16_t count, std::int32_t sum)
     const auto whole = static_cast<std::int16_t>(scale / 10000);
     const std::uint64_t part = ((std::uint64_t{static_cast<std::uint32_t>(scale % 10000)} << 32) + 9999) / 10000;
     const dbscale fraction{static_cast<std::uint16_t>(part >> 16), static_cast<std::uint16_t>(part), 0};
-    for (std::uint16_t i = 0; i < count; ++i)
-        table[i] = static_cast<std::int16_t>(table[i] * whole + scalesample(table[i], fraction));
+    eachsample(table, count, [whole, fraction](std::int16_t e) {
+        return static_cast<std::int16_t>(e * whole + scalesample(e, fraction));
+    });
+}
+
+TONWERK_WIDEVECTORS std::int32_t averagepairs(std::int16_t* out, const std::int16_t* in, std::uint16_t count) {
+    out[0] = static_cast<std::int16_t>((in[0] + in[count - 1]) / 2);
+    std::int32_t sum = out[0];
+    for (std::uint16_t k = 1; k < count; ++k) {
+        const auto average = static_cast<std::int16_t>((in[k] + in[k - 1]) / 2);
+        out[k] = average;
+        sum += average;
+    }
+    return sum;
 }
 
 }  // namespace tonwerk

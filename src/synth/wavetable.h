@@ -20,4 +20,8 @@ void normalisetable(std::int16_t* table, std::uint16_t count);
 // normalisetable for entries whose sum the caller formed while writing them.
 void normalisesummed(std::int16_t* table, std::uint16_t count, std::int32_t sum);
 
+// out[k] = (in[k] + in[k - 1]) / 2 for count entries of a period, the first
+// paired with the last; returns the sum of the averages. out is not in.
+std::int32_t averagepairs(std::int16_t* out, const std::int16_t* in, std::uint16_t count);
+
 }  // namespace tonwerk
