@@ -1,25 +1,20 @@
 #include "synth/sinegen.h"
 
-#include <algorithm>
-
-#include "synth/samplearith.h"
 #include "synth/sinetable.h"
 
 namespace tonwerk {
 
-static_assert(voiceblock <= sweepblock, "a voice's block is read in one sweep");
+static_assert(voiceblock <= sweepblock, "a voice's block is read from its cycle in one piece");
 
 sinegen::sinegen(mixgroup& group, std::uint16_t frequency, std::uint16_t duration, std::uint16_t level)
-    : generator(group, frequency, duration, level), period(phasestep, leveldb(level)), plain(phasestep, 0) {
-    makeoffsets(phasestep, offsets);
-}
+    : generator(group, frequency, duration, level), period(phasestep, leveldb(level)), plain(phasestep, 0) {}
 
 void sinegen::render(std::int16_t* buffer, std::uint16_t count) {
     cycle(buffer, count, position);
 }
 
 void sinegen::fill(std::int16_t* block, std::uint16_t count) {
-    sweepperiod(sineperiodtable.data(), phasestep, position, count, offsets, block);
+    sweepsine(phasestep, position, count, [block](std::uint16_t i, std::int16_t s) { block[i] = s; });
     position += count;
 }
 

@@ -24,7 +24,6 @@ protected:
     const std::int16_t* waveform(std::int16_t* wave, std::uint16_t count, std::uint16_t& hundredths) override;
 
 private:
-    phaseoffsets offsets;
     sinecycle period;  // the voice's samples at its starting level, shared
     sinecycle plain;   // the same unattenuated, for the levels clips raise
 };

@@ -64,39 +64,4 @@ constexpr std::array<std::int16_t, sineperiod> buildperiodtable() {
 constinit const std::array<std::uint16_t, sinequarter + 1> sinetable = quarter;
 constinit const std::array<std::int16_t, sineperiod> sineperiodtable = buildperiodtable();
 
-void makeoffsets(std::uint32_t step, phaseoffsets& offsets) {
-    // Offset i + lanes is offset i plus a fixed jump, so the offsets are
-    // formed lanes at a time.
-    constexpr std::uint16_t lanes = 8;
-    const std::uint32_t advance = step % sineperiod;
-    for (std::uint16_t j = 0; j < lanes; ++j)
-        offsets[j] = static_cast<std::uint16_t>(j * advance % sineperiod);
-    const auto jump = static_cast<std::uint16_t>(advance * lanes % sineperiod);
-    for (std::uint16_t i = lanes; i < sweepblock; ++i) {
-        const auto next = static_cast<std::uint16_t>(offsets[i - lanes] + jump);
-        offsets[i] = static_cast<std::uint16_t>(next >= sineperiod ? next - sineperiod : next);
-    }
-}
-
-void sweepperiod(const std::int16_t* table, std::uint32_t step, std::uint32_t first, std::uint16_t count,
-                 const phaseoffsets& offsets, std::int16_t* out) {
-    const std::uint32_t start = step * first;
-    if (count == 0)
-        return;
-    if (std::uint64_t{start} + std::uint64_t{step} * (count - 1u) > UINT32_MAX) {
-        for (std::uint16_t i = 0; i < count; ++i)
-            out[i] = table[step * (first + i) % sineperiod];
-        return;
-    }
-    // The phases are formed in vector registers before the table is read.
-    const auto base = static_cast<std::uint16_t>(start % sineperiod);
-    std::uint16_t phases[sweepblock];
-    for (std::uint16_t i = 0; i < count; ++i) {
-        const auto phase = static_cast<std::uint16_t>(base + offsets[i]);
-        phases[i] = static_cast<std::uint16_t>(phase >= sineperiod ? phase - sineperiod : phase);
-    }
-    for (std::uint16_t i = 0; i < count; ++i)
-        out[i] = table[phases[i]];
-}
-
 }  // namespace tonwerk

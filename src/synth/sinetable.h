@@ -46,19 +46,7 @@ void sweepsine(std::uint32_t step, std::uint32_t first, std::uint16_t count, Eac
     }
 }
 
-// Samples a sweep over a table reads at a time: a voice's block.
+// Samples a sine voice reads at a time: a voice's block.
 inline constexpr std::uint16_t sweepblock = 500;
-
-// The phase of each sample of a sweep block past the phase of its first:
-// (i × step) mod 16000, formed once for a voice's phase step.
-using phaseoffsets = std::array<std::uint16_t, sweepblock>;
-void makeoffsets(std::uint32_t step, phaseoffsets& offsets);
-
-// Writes table[step * (first + i) mod 16000] to out[i] for i = 0 .. count - 1
-// (count at most sweepblock), for a table of one sine period at any
-// attenuation, the products taken in 32 bits as sweepsine takes them;
-// offsets made for the step.
-void sweepperiod(const std::int16_t* table, std::uint32_t step, std::uint32_t first, std::uint16_t count,
-                 const phaseoffsets& offsets, std::int16_t* out);
 
 }  // namespace tonwerk

@@ -48,25 +48,5 @@ TEST(sweepsine, givesTheSinesOfTheThirtyTwoBitPhaseProducts) {
     }
 }
 
-TEST(sweepperiod, readsTheTableAtTheThirtyTwoBitPhaseProducts) {
-    struct sweep {
-        std::uint32_t step;
-        std::uint32_t first;
-        std::uint16_t count;
-    };
-    // Counts below and across the lanes of the offsets; the last two cross
-    // the point where the products wrap 32 bits.
-    const sweep cases[] = {{880, 0, 5},      {13107, 1000, 500}, {16000, 7, 499},
-                           {15999, 3, 9},    {13107, 327500, 500}, {131070, 32700, 500}};
-    for (const sweep& c : cases) {
-        phaseoffsets offsets;
-        makeoffsets(c.step, offsets);
-        std::vector<std::int16_t> swept(c.count);
-        sweepperiod(sineperiodtable.data(), c.step, c.first, c.count, offsets, swept.data());
-        for (std::uint16_t i = 0; i < c.count; ++i)
-            ASSERT_EQ(swept[i], sinevalue(c.step * (c.first + i))) << c.step << " from " << c.first << " at " << i;
-    }
-}
-
 }  // namespace
 }  // namespace tonwerk
