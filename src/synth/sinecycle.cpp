@@ -23,14 +23,15 @@ static_assert(sineperiod + sweepblock - 1 + chunkpad <= UINT16_MAX, "a cycle is 
 
 struct cycleslot {
     std::unique_ptr<std::int16_t[]> samples;  // null: a free slot
-    std::uint32_t step = 0;
-    std::uint32_t lastuse = 0;  // the note start that last took it
-    std::uint16_t db = 0;
+    std::uint32_t lastuse = 0;                // the note start that last took it
     std::uint16_t users = 0;
 };
 
 struct cyclestore {
     std::array<cycleslot, slotcount> slots;
+    // Each slot's step and level as one number, 0 for a free slot: the
+    // lookup at every note start scans these alone.
+    std::array<std::uint64_t, slotcount> keys{};
     std::uint32_t starts = 0;
 };
 
@@ -81,14 +82,18 @@ std::uint16_t repetition(std::uint32_t step) {
     return static_cast<std::uint16_t>(sineperiod / std::gcd(step % sineperiod, sineperiod));
 }
 
+std::uint64_t keyof(std::uint32_t step, std::uint16_t db) {
+    return std::uint64_t{step} * 65536 + db + 1;
+}
+
 // The slot that keeps the cycle of the step at db; slotcount when none does.
+// Keys are unique, so the scan needs no early exit.
 std::uint16_t keptslot(std::uint32_t step, std::uint16_t db) {
-    for (std::uint16_t i = 0; i < slotcount; ++i) {
-        const cycleslot& s = store.slots[i];
-        if (s.samples != nullptr && s.step == step && s.db == db)
-            return i;
-    }
-    return slotcount;
+    const std::uint64_t key = keyof(step, db);
+    std::uint16_t found = slotcount;
+    for (std::uint16_t i = 0; i < slotcount; ++i)
+        found = store.keys[i] == key ? i : found;
+    return found;
 }
 
 }  // namespace
@@ -112,10 +117,9 @@ sinecycle::sinecycle(std::uint32_t step, std::uint16_t db) : step(step), db(db) 
         cycleslot& s = store.slots[found];
         s.samples.reset();
         s.samples = buildcycle(step, db, repeat);
+        store.keys[found] = s.samples == nullptr ? 0 : keyof(step, db);
         if (s.samples == nullptr)
             return;
-        s.step = step;
-        s.db = db;
         s.users = 0;
     }
     cycleslot& s = store.slots[found];
