@@ -28,10 +28,13 @@ public:
     explicit stretchlist(dbrun* runs) : runs(runs) {}
 
     void add(std::uint16_t length, std::uint16_t hundredths) {
-        if (count > 0 && wholedb(runs[count - 1].hundredths) == wholedb(hundredths))
+        const std::uint32_t db = wholedb(hundredths);
+        if (count > 0 && db == lastdb) {
             runs[count - 1].length = static_cast<std::uint16_t>(runs[count - 1].length + length);
-        else
-            runs[count++] = {length, hundredths};
+            return;
+        }
+        runs[count++] = {length, hundredths};
+        lastdb = db;
     }
 
     std::uint16_t size() const { return count; }
@@ -39,6 +42,7 @@ public:
 private:
     dbrun* runs;
     std::uint16_t count = 0;
+    std::uint32_t lastdb = 0;
 };
 
 attackdecay::attackdecay(modchain* chain, std::uint16_t attack, std::uint16_t decaydepth, std::uint16_t decay,
@@ -115,8 +119,18 @@ void attackdecay::decaystretches(std::uint16_t count, stretchlist& list) {
 void attackdecay::stepstretches(std::uint16_t count, std::uint16_t step, std::uint16_t& stepcounter,
                                 stretchlist& list) {
     for (std::uint16_t i = 0; i < count;) {
+        if (attenuation >= silence) {
+            // At 60 dB the steps change nothing: one stretch for the rest,
+            // whose steps only mark the envelope finished.
+            const std::uint32_t total = std::uint32_t{stepcounter} + (count - i);
+            stepcounter = static_cast<std::uint16_t>(total % step);
+            if (total >= step)
+                silent = true;
+            list.add(static_cast<std::uint16_t>(count - i), attenuation);
+            return;
+        }
         // The samples before the next step keep the attenuation; the step's
-        // sample starts a stretch 1 dB higher, except at 60 dB and more.
+        // sample starts a stretch 1 dB higher.
         const std::uint32_t before = step - stepcounter - 1u;
         const std::uint32_t upto = before > 0 ? before : step;
         const auto length = static_cast<std::uint16_t>(std::min<std::uint32_t>(upto, count - i));
