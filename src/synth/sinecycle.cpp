@@ -1,5 +1,6 @@
 #include "synth/sinecycle.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <new>
@@ -37,27 +38,6 @@ struct cyclestore {
 
 cyclestore store;
 
-// One repetition followed by a sweep block's worth of its start and the
-// chunk room, so that a block starting anywhere in the repetition is read
-// in one piece.
-std::unique_ptr<std::int16_t[]> buildcycle(std::uint32_t step, std::uint16_t db, std::uint16_t length) {
-    const std::uint32_t size = std::uint32_t{length} + sweepblock - 1 + chunkpad;
-    std::unique_ptr<std::int16_t[]> samples(new (std::nothrow) std::int16_t[size]);
-    if (samples == nullptr)
-        return samples;
-    // The table reads first, then the level in one vectorised pass.
-    const std::uint32_t advance = step % sineperiod;
-    std::uint32_t phase = 0;
-    for (std::uint32_t k = 0; k < size; ++k) {
-        samples[k] = sineperiodtable[phase];
-        phase += advance;
-        if (phase >= sineperiod)
-            phase -= sineperiod;
-    }
-    attenuateblock(samples.get(), static_cast<std::uint16_t>(size), static_cast<std::uint16_t>(db * 100));
-    return samples;
-}
-
 // The slot to fill with a new cycle: a free one, or the least recently taken
 // unused one once enough unused cycles are kept; slotcount when there is none.
 std::uint16_t freeslot() {
@@ -94,6 +74,32 @@ std::uint16_t keptslot(std::uint32_t step, std::uint16_t db) {
     for (std::uint16_t i = 0; i < slotcount; ++i)
         found = store.keys[i] == key ? i : found;
     return found;
+}
+
+// One repetition followed by a sweep block's worth of its start and the
+// chunk room, so that a block starting anywhere in the repetition is read
+// in one piece. A level is applied to the step's unattenuated cycle when
+// that is kept, else to the table read phase by phase.
+std::unique_ptr<std::int16_t[]> buildcycle(std::uint32_t step, std::uint16_t db, std::uint16_t length) {
+    const std::uint32_t size = std::uint32_t{length} + sweepblock - 1 + chunkpad;
+    std::unique_ptr<std::int16_t[]> samples(new (std::nothrow) std::int16_t[size]);
+    if (samples == nullptr)
+        return samples;
+    const std::uint16_t plain = db == 0 ? slotcount : keptslot(step, 0);
+    if (plain != slotcount) {
+        std::copy_n(store.slots[plain].samples.get(), size, samples.get());
+    } else {
+        const std::uint32_t advance = step % sineperiod;
+        std::uint32_t phase = 0;
+        for (std::uint32_t k = 0; k < size; ++k) {
+            samples[k] = sineperiodtable[phase];
+            phase += advance;
+            if (phase >= sineperiod)
+                phase -= sineperiod;
+        }
+    }
+    attenuateblock(samples.get(), static_cast<std::uint16_t>(size), static_cast<std::uint16_t>(db * 100));
+    return samples;
 }
 
 }  // namespace

@@ -24,8 +24,11 @@ protected:
     const std::int16_t* waveform(std::int16_t* wave, std::uint16_t count, std::uint16_t& hundredths) override;
 
 private:
-    sinecycle period;  // the voice's samples at its starting level, shared
-    sinecycle plain;   // the same unattenuated, for the levels clips raise
+    // The voice's samples unattenuated, for the levels clips raise, and at
+    // its starting level; both shared, the first taken first so that the
+    // second is made from it.
+    sinecycle plain;
+    sinecycle period;
 };
 
 }  // namespace tonwerk
