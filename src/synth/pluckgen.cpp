@@ -77,7 +77,8 @@ void pluckgen::fill(std::int16_t* block, std::uint16_t count) {
     for (std::uint16_t i = 0; i < count;) {
         // The samples up to the end of the period share one fade counter;
         // a fade over one period plays the current table as it is.
-        const auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>((length - c + step - 1) / step, count - i));
+        const std::uint32_t left = step == 1 ? length - c : (length - c + step - 1) / step;
+        const auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>(left, count - i));
         if (fadelength == 1 && step == 1) {
             std::copy_n(current + c, n, block + i);
             c += n;
@@ -93,7 +94,7 @@ void pluckgen::fill(std::int16_t* block, std::uint16_t count) {
         i = static_cast<std::uint16_t>(i + n);
         if (c < length)
             break;
-        c %= length;
+        c = step == 1 ? 0 : c % length;
         if (--fadecounter == 0)
             smooth();
     }
