@@ -9,10 +9,10 @@ namespace tonwerk {
 
 class modchain;
 
-// A stretch of samples that a modulator attenuates by one whole dB.
 // Samples whose stretches one list holds at most: a voice's block.
 inline constexpr std::uint16_t stretchpart = 500;
 
+// A stretch of samples that a modulator attenuates by one whole dB.
 struct dbrun {
     std::uint16_t length;
     std::uint16_t hundredths;  // any attenuation that rounds to that dB
