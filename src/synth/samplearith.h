@@ -4,8 +4,9 @@
 #include <cstdint>
 
 // The block loops are also built for AVX2 on x86-64, chosen when the
-// program starts on a processor that has it.
-#if defined(__x86_64__)
+// program starts on a processor that has it; TONWERK_PORTABLE builds the
+// baseline loops alone, so that they too are tested.
+#if defined(__x86_64__) && !defined(TONWERK_PORTABLE)
 #define TONWERK_WIDEVECTORS [[gnu::target_clones("avx2", "default")]]
 #else
 #define TONWERK_WIDEVECTORS
