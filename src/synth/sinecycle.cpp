@@ -120,12 +120,15 @@ sinecycle::sinecycle(std::uint32_t step, std::uint16_t db) : step(step), db(db) 
         found = freeslot();
         if (found == slotcount)
             return;
+        // The slot's old cycle goes first, so that the new one is not made
+        // from it.
         cycleslot& s = store.slots[found];
         s.samples.reset();
+        store.keys[found] = 0;
         s.samples = buildcycle(step, db, repeat);
-        store.keys[found] = s.samples == nullptr ? 0 : keyof(step, db);
         if (s.samples == nullptr)
             return;
+        store.keys[found] = keyof(step, db);
         s.users = 0;
     }
     cycleslot& s = store.slots[found];

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,22 @@ TEST(sinecycle, declinesAnotherLevelAndWrappingProducts) {
     EXPECT_EQ(period.samplesat(327187, 500, 5), nullptr);
     EXPECT_EQ(period.samplesat(0, 0, 5), nullptr);
     EXPECT_NE(period.samplesat(327187, 499, 5), nullptr);
+}
+
+TEST(sinecycle, makesALevelFromTheTableWhenItsUnattenuatedCycleIsTheOneGiven) {
+    // Every slot taken, the unattenuated cycle of 1000 first, then all given
+    // back: that cycle is the oldest, so the next new cycle replaces it.
+    {
+        std::vector<std::unique_ptr<sinecycle>> held;
+        held.push_back(std::make_unique<sinecycle>(1000, 0));
+        for (std::uint32_t step = 1001; step < 1300; ++step)
+            held.push_back(std::make_unique<sinecycle>(step, 0));
+    }
+    const sinecycle level(1000, 5);
+    const std::int16_t* const samples = level.samplesat(0, 500, 5);
+    ASSERT_NE(samples, nullptr);
+    for (std::uint16_t i = 0; i < 500; ++i)
+        ASSERT_EQ(samples[i], attenuate(sinevalue(1000u * i), 500)) << i;
 }
 
 TEST(leveldb, roundsTheLevelAsTheAttenuationDoes) {
