@@ -22,8 +22,8 @@ void generator::produce(std::int16_t* buffer, std::uint32_t count) {
         const auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>(count, voiceblock));
         auto hundredths = static_cast<std::uint16_t>(level * 100);
         const std::int16_t* const source = waveform(wave, n, hundredths);
-        chain.shape(block, source, n, hundredths);
-        level = static_cast<std::uint16_t>(level + mixadd(buffer, block, n));
+        std::int16_t* const shaped = chain.shape(block, wave, source, n, hundredths);
+        level = static_cast<std::uint16_t>(level + mixadd(buffer, shaped, n));
         buffer += n;
         count -= n;
     }

@@ -1,7 +1,6 @@
 // A voice's modulators, applied first to last to every block; the chain owns them.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "synth/intrusivelist.h"
@@ -29,16 +28,14 @@ public:
     // Applies every modulator, first to last, to count samples of the block.
     void apply(std::int16_t* block, std::uint16_t count);
 
-    // Modulators of a chain shaped stretch by stretch; longer chains, which
-    // no instrument makes, are applied block by block.
-    static constexpr std::size_t shapecapacity = 4;
-
-    // Writes count samples of the source to the block attenuated by level
-    // hundredths of a dB and then applies every modulator, first to last.
-    // When every modulator works in whole-dB stretches, each stretch is
-    // shaped in one go from the source, which must then be readable, and
-    // the block writable, chunkpad samples past count.
-    void shape(std::int16_t* block, const std::int16_t* source, std::uint16_t count, std::uint16_t level);
+    // Attenuates count samples of the source by level hundredths of a dB and
+    // then applies every modulator, first to last, each one that works in
+    // whole-dB stretches a stretch at a time, into the block or the spare
+    // buffer, and returns the one that holds the result. The source (which
+    // may be the spare) must be readable, and both buffers writable,
+    // chunkpad samples past count.
+    std::int16_t* shape(std::int16_t* block, std::int16_t* spare, const std::int16_t* source, std::uint16_t count,
+                        std::uint16_t level);
     // Deletes every modulator.
     void clear();
 

@@ -35,16 +35,19 @@ std::uint16_t modulator::stretches(std::uint16_t, dbrun*) {
 }
 
 void modulator::applystretches(std::int16_t* block, std::uint16_t count) {
+    shapestretches(block, block, count);
+}
+
+void modulator::shapestretches(std::int16_t* block, const std::int16_t* from, std::uint16_t count) {
     // Blocks of any length go in parts whose stretches fit the list.
     dbrun runs[stretchpart];
-    while (count > 0) {
-        const std::uint16_t n = std::min(count, stretchpart);
+    for (std::uint16_t at = 0; at < count;) {
+        const auto n = static_cast<std::uint16_t>(std::min(static_cast<std::uint16_t>(count - at), stretchpart));
         const std::uint16_t listed = stretches(n, runs);
         for (std::uint16_t k = 0; k < listed; ++k) {
-            attenuateblock(block, runs[k].length, runs[k].hundredths);
-            block += runs[k].length;
+            attenuaterun(block + at, from + at, runs[k].length, runs[k].hundredths);
+            at = static_cast<std::uint16_t>(at + runs[k].length);
         }
-        count = static_cast<std::uint16_t>(count - n);
     }
 }
 

@@ -49,6 +49,9 @@ public:
 protected:
     // apply for a modulator with stretches: each attenuated in one go.
     void applystretches(std::int16_t* block, std::uint16_t count);
+    // Writes count samples of from to the block attenuated stretch by
+    // stretch, as attenuaterun does; from may be the block itself.
+    void shapestretches(std::int16_t* block, const std::int16_t* from, std::uint16_t count);
 
 private:
     friend class modchain;

@@ -8,8 +8,7 @@ noisegen::noisegen(mixgroup& group, std::uint16_t frequency, std::uint16_t durat
 }
 
 void noisegen::draw() {
-    randomtable(table.data(), period.length);
-    normalisetable(table.data(), period.length);
+    normalisegathered(table.data(), period.length, randomtable(table.data(), period.length));
 }
 
 void noisegen::render(std::int16_t* buffer, std::uint16_t count) {
@@ -23,7 +22,8 @@ void noisegen::fill(std::int16_t* block, std::uint16_t count) {
         c += period.step;
         if (c < period.length)
             continue;
-        c %= period.length;
+        // The step is shorter than the period, so one subtraction wraps.
+        c -= period.length;
         if (c == 0)
             draw();
     }

@@ -48,8 +48,13 @@ pluckgen::pluckgen(mixgroup& group, std::uint16_t frequency, std::uint16_t durat
     while ((std::int32_t{1} << bits) < fadelength)
         ++bits;
     fadeshift = static_cast<std::uint16_t>(32 + bits);
+    stepreciprocal = ((std::uint64_t{1} << 32) + period.step - 1) / period.step;
     fadereciprocal = ((std::uint64_t{1} << fadeshift) + static_cast<std::uint64_t>(fadelength) - 1) /
                      static_cast<std::uint64_t>(fadelength);
+}
+
+std::uint32_t pluckgen::stepsto(std::uint32_t positions) const {
+    return static_cast<std::uint32_t>(((positions + period.step - 1) * stepreciprocal) >> 32);
 }
 
 void pluckgen::render(std::int16_t* buffer, std::uint16_t count) {
@@ -65,8 +70,8 @@ std::int16_t pluckgen::fade(std::int32_t numerator) const {
 void pluckgen::smooth() {
     std::swap(current, other);
     const std::uint16_t length = period.length;
-    // The sum for the normalisation is formed as the averages are written.
-    normalisesummed(other, length, averagepairs(other, current, length));
+    // The gather for the normalisation is formed as the averages are written.
+    normalisegathered(other, length, averagepairs(other, current, length));
     fadecounter = fadelength;
 }
 
@@ -77,7 +82,7 @@ void pluckgen::fill(std::int16_t* block, std::uint16_t count) {
     for (std::uint16_t i = 0; i < count;) {
         // The samples up to the end of the period share one fade counter;
         // a fade over one period plays the current table as it is.
-        const std::uint32_t left = step == 1 ? length - c : (length - c + step - 1) / step;
+        const std::uint32_t left = step == 1 ? length - c : stepsto(length - c);
         const auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>(left, count - i));
         if (fadelength == 1 && step == 1) {
             std::copy_n(current + c, n, block + i);
@@ -94,7 +99,8 @@ void pluckgen::fill(std::int16_t* block, std::uint16_t count) {
         i = static_cast<std::uint16_t>(i + n);
         if (c < length)
             break;
-        c = step == 1 ? 0 : c % length;
+        // The step is shorter than the period, so one subtraction wraps.
+        c -= length;
         if (--fadecounter == 0)
             smooth();
     }

@@ -25,6 +25,9 @@ protected:
     void fill(std::int16_t* block, std::uint16_t count) override;
 
 private:
+    // The steps that cover positions, ceil(positions / step), by a
+    // multiplication that is exact for every numerator and step below 2^16.
+    std::uint32_t stepsto(std::uint32_t positions) const;
     // The cross-fade numerator divided by the fade length, truncated toward zero.
     std::int16_t fade(std::int32_t numerator) const;
     // Swaps the tables and refills the other with the current one smoothed
@@ -38,6 +41,7 @@ private:
     waveperiod period;
     std::int32_t fadelength;       // periods per smoothing
     std::int32_t fadecounter;      // periods left before the next smoothing
+    std::uint64_t stepreciprocal;  // ceil(2^32 / step)
     std::uint64_t fadereciprocal;  // the division by the fade length as a
     std::uint16_t fadeshift;       // multiplication and a shift
 };

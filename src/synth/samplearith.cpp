@@ -1,5 +1,6 @@
 #include "synth/samplearith.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -53,12 +54,28 @@ TONWERK_WIDEVECTORS void attenuateblock(std::int16_t* buffer, std::uint16_t coun
 
 TONWERK_WIDEVECTORS void attenuatechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t count,
                                          std::uint16_t hundredths) {
-    if (hundredths < 50)
-        return;
-    const dbscale f = scalefor(hundredths);
     const std::uint16_t whole = wholechunks(count);
+    if (hundredths < 50) {
+        std::copy_n(in, whole, out);
+        return;
+    }
+    const dbscale f = scalefor(hundredths);
     for (std::uint16_t i = 0; i < whole; ++i)
         out[i] = scalesample(in[i], f);
+}
+
+void attenuaterun(std::int16_t* out, const std::int16_t* in, std::uint16_t count, std::uint16_t hundredths) {
+    if (in == out) {
+        attenuateblock(out, count, hundredths);
+    } else if (count < chunkpad && hundredths >= 50) {
+        // A stretch this short, as in an attack, costs less sample by sample
+        // than as a chunk.
+        const dbscale f = scalefor(hundredths);
+        for (std::uint16_t i = 0; i < count; ++i)
+            out[i] = scalesample(in[i], f);
+    } else {
+        attenuatechunks(out, in, count, hundredths);
+    }
 }
 
 TONWERK_WIDEVECTORS std::uint16_t wrapadd(std::int16_t* output, const std::int16_t* block, std::uint16_t count,

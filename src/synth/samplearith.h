@@ -79,8 +79,13 @@ void attenuateblock(std::int16_t* buffer, std::uint16_t count, std::uint16_t hun
 
 // out[i] = in[i] attenuated as attenuateblock does, for count samples rounded
 // up to whole 16-sample chunks, so both need chunkpad samples of room past
-// count; in may be out. Nothing is written for fewer than 50 hundredths.
+// count; in may be out. Fewer than 50 hundredths copy the samples.
 void attenuatechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t count, std::uint16_t hundredths);
+
+// out[i] = in[i] attenuated as attenuateblock does, for count samples. In
+// place (in is out) exactly count samples change; otherwise out may take its
+// last chunk whole, so both need chunkpad samples of room past count.
+void attenuaterun(std::int16_t* out, const std::int16_t* in, std::uint16_t count, std::uint16_t hundredths);
 
 // Adds the block into the output, saturating; at the k-th clip the rest of the
 // block is lowered by k dB more. Returns the number of clips.

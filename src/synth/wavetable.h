@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace tonwerk {
 
@@ -11,17 +12,24 @@ inline constexpr std::uint16_t wavetablesize = 3000;
 // A random table entry from the shared sequence: -1 .. 32767.
 std::int16_t randomentry();
 
-// Fills count entries with random entries, in order.
-void randomtable(std::int16_t* table, std::uint16_t count);
+// The sum and the extremes of a table's entries, formed while they are written.
+struct tablegather {
+    std::int32_t sum = 0;
+    std::int16_t highest = std::numeric_limits<std::int16_t>::min();
+    std::int16_t lowest = std::numeric_limits<std::int16_t>::max();
+};
+
+// Fills count entries with random entries, in order; returns their gather.
+tablegather randomtable(std::int16_t* table, std::uint16_t count);
 
 // Removes the mean of count entries and scales them to a peak of 32767.
 void normalisetable(std::int16_t* table, std::uint16_t count);
 
-// normalisetable for entries whose sum the caller formed while writing them.
-void normalisesummed(std::int16_t* table, std::uint16_t count, std::int32_t sum);
+// normalisetable for entries whose gather the caller formed while writing them.
+void normalisegathered(std::int16_t* table, std::uint16_t count, const tablegather& gather);
 
 // out[k] = (in[k] + in[k - 1]) / 2 for count entries of a period, the first
-// paired with the last; returns the sum of the averages. out is not in.
-std::int32_t averagepairs(std::int16_t* out, const std::int16_t* in, std::uint16_t count);
+// paired with the last; returns the gather of the averages. out is not in.
+tablegather averagepairs(std::int16_t* out, const std::int16_t* in, std::uint16_t count);
 
 }  // namespace tonwerk

@@ -233,10 +233,11 @@ TEST(modchain, shapesEachStretchAsTheLevelAndModulatorsOneAfterTheOther) {
             }
             const std::uint16_t count = blocks[b];
             std::vector<std::int16_t> source(count + chunkpad);
-            std::vector<std::int16_t> shaped(count + chunkpad);
+            std::vector<std::int16_t> block(count + chunkpad);
+            std::vector<std::int16_t> spare(count + chunkpad);
             for (std::uint16_t i = 0; i < count + chunkpad; ++i)
                 source[i] = testsample(n + i);
-            chain.shape(shaped.data(), source.data(), count, 300);
+            const std::int16_t* const shaped = chain.shape(block.data(), spare.data(), source.data(), count, 300);
             for (std::uint16_t i = 0; i < count; ++i, ++n) {
                 std::int16_t sample = attenuate(source[i], 300);
                 expectedswing.apply(&sample, 1);

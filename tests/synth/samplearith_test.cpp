@@ -47,11 +47,12 @@ TEST(attenuateblock, equalsAttenuateForEverySampleAndDecibel) {
     }
 }
 
+// Below 50 hundredths the chunks are copied.
 TEST(attenuatechunks, attenuatesWholeChunksFromTheSource) {
     std::vector<std::int16_t> samples(65536 + chunkpad);
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<std::int16_t>(i);
-    for (const std::uint16_t hundredths : {100, 2000, 6000}) {
+    for (const std::uint16_t hundredths : {0, 49, 100, 2000, 6000}) {
         std::vector<std::int16_t> out(samples.size(), 7);
         for (std::size_t at = 0, run = 1; at < 65536; at += run, run = run % 41 + 1)
             attenuatechunks(out.data() + at, samples.data() + at, static_cast<std::uint16_t>(run), hundredths);
@@ -63,9 +64,6 @@ TEST(attenuatechunks, attenuatesWholeChunksFromTheSource) {
         EXPECT_EQ(room[2 * chunkpad - 1], attenuate(samples[30000 + 2 * chunkpad - 1], hundredths));
         EXPECT_EQ(room[2 * chunkpad], 7);
     }
-    std::vector<std::int16_t> untouched(chunkpad, 7);
-    attenuatechunks(untouched.data(), samples.data(), chunkpad, 49);
-    EXPECT_EQ(untouched, std::vector<std::int16_t>(chunkpad, 7));
 }
 
 TEST(wrapadd, addsEveryRunLengthInWrappingArithmeticAndFlagsOverflow) {
