@@ -25,9 +25,6 @@ std::array<dbscale, dbsteps> buildscales() {
     return table;
 }
 
-// Every whole dB's multiplication, built before any voice plays; 0 dB is
-// never used, as it leaves samples unchanged.
-const std::array<dbscale, dbsteps> scales = buildscales();
 
 // Sums that leave the 16-bit range have their sign unlike both summands'.
 inline std::uint16_t wrapsample(std::int16_t& output, std::int16_t block, std::uint16_t overflow) {
@@ -40,10 +37,7 @@ inline std::uint16_t wrapsample(std::int16_t& output, std::int16_t block, std::u
 
 }  // namespace
 
-const dbscale& scalefor(std::uint16_t hundredths) {
-    const std::uint32_t db = (hundredths + 50u) / 100;
-    return scales[db < dbsteps ? db : dbsteps - 1];
-}
+const std::array<dbscale, dbsteps> dbscales = buildscales();
 
 TONWERK_WIDEVECTORS void attenuateblock(std::int16_t* buffer, std::uint16_t count, std::uint16_t hundredths) {
     if (hundredths < 50)
@@ -62,20 +56,6 @@ TONWERK_WIDEVECTORS void attenuatechunks(std::int16_t* out, const std::int16_t* 
     const dbscale f = scalefor(hundredths);
     for (std::uint16_t i = 0; i < whole; ++i)
         out[i] = scalesample(in[i], f);
-}
-
-void attenuaterun(std::int16_t* out, const std::int16_t* in, std::uint16_t count, std::uint16_t hundredths) {
-    if (in == out) {
-        attenuateblock(out, count, hundredths);
-    } else if (count < chunkpad && hundredths >= 50) {
-        // A stretch this short, as in an attack, costs less sample by sample
-        // than as a chunk.
-        const dbscale f = scalefor(hundredths);
-        for (std::uint16_t i = 0; i < count; ++i)
-            out[i] = scalesample(in[i], f);
-    } else {
-        attenuatechunks(out, in, count, hundredths);
-    }
 }
 
 TONWERK_WIDEVECTORS std::uint16_t wrapadd(std::int16_t* output, const std::int16_t* block, std::uint16_t count,

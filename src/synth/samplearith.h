@@ -1,7 +1,10 @@
 // Block arithmetic shared by every voice: attenuation and the saturating mix.
 #pragma once
 
+#include <array>
 #include <cstdint>
+
+#include "audio/decibel.h"
 
 // The block loops are also built for AVX2 on x86-64, chosen when the
 // program starts on a processor that has it; TONWERK_PORTABLE builds the
@@ -25,21 +28,28 @@ struct dbscale {
     std::uint16_t shift;
 };
 
+// Every whole dB's multiplication, built before any voice plays; 0 dB is
+// never used, as it leaves samples unchanged.
+extern const std::array<dbscale, dbsteps> dbscales;
+
 // The multiplication for hundredths of a dB, rounded to whole dB (halves up),
 // at most 60 dB; hundredths of 50 or more only.
-const dbscale& scalefor(std::uint16_t hundredths);
+inline const dbscale& scalefor(std::uint16_t hundredths) {
+    const std::uint32_t db = (hundredths + 50u) / 100;
+    return dbscales[db < dbsteps ? db : dbsteps - 1];
+}
 
 // sample × 10000 / factor truncated toward zero: floor(m × r / 2^(32 + shift))
 // for the magnitude m, from 16-bit products whose carry is added back, the
 // sign put back. Written without branches so that loops over it vectorise.
 inline std::int16_t scalesample(std::int16_t sample, dbscale f) {
-    const auto sign = static_cast<std::uint16_t>(sample >> 15);
-    const auto m = static_cast<std::uint16_t>((static_cast<std::uint16_t>(sample) ^ sign) - sign);
+    const std::int32_t s = sample;
+    const auto m = static_cast<std::uint16_t>(s < 0 ? -s : s);
     const auto cross = static_cast<std::uint16_t>((std::uint32_t{m} * f.low) >> 16);
     const auto lowsum = static_cast<std::uint16_t>(std::uint32_t{m} * f.high + cross);
     const auto high = static_cast<std::uint16_t>(((std::uint32_t{m} * f.high) >> 16) + (lowsum < cross));
-    const auto quotient = static_cast<std::uint16_t>(high >> f.shift);
-    return static_cast<std::int16_t>((quotient ^ sign) - sign);
+    const auto quotient = static_cast<std::int16_t>(high >> f.shift);
+    return static_cast<std::int16_t>(s < 0 ? -quotient : quotient);
 }
 
 // Samples the block loops take as one unit (one AVX2 register, two SSE2
@@ -85,7 +95,19 @@ void attenuatechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t co
 // out[i] = in[i] attenuated as attenuateblock does, for count samples. In
 // place (in is out) exactly count samples change; otherwise out may take its
 // last chunk whole, so both need chunkpad samples of room past count.
-void attenuaterun(std::int16_t* out, const std::int16_t* in, std::uint16_t count, std::uint16_t hundredths);
+inline void attenuaterun(std::int16_t* out, const std::int16_t* in, std::uint16_t count, std::uint16_t hundredths) {
+    if (in == out) {
+        attenuateblock(out, count, hundredths);
+    } else if (count < chunkpad && hundredths >= 50) {
+        // A stretch this short, as in an attack, costs less sample by sample
+        // than as a chunk.
+        const dbscale f = scalefor(hundredths);
+        for (std::uint16_t i = 0; i < count; ++i)
+            out[i] = scalesample(in[i], f);
+    } else {
+        attenuatechunks(out, in, count, hundredths);
+    }
+}
 
 // Adds the block into the output, saturating; at the k-th clip the rest of the
 // block is lowered by k dB more. Returns the number of clips.

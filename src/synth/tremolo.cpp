@@ -59,6 +59,9 @@ std::uint32_t runend(std::uint32_t p, std::uint16_t db, std::int32_t mean) {
 
 tremolo::tremolo(modchain* chain, std::uint16_t rate, std::uint16_t depth)
     : modulator(chain, "tremolo"), rate(rate), depth(depth) {
+    const std::uint32_t advance = 2u * rate % sineperiod;
+    if (advance != 0)
+        advancereciprocal = ((std::uint64_t{1} << 32) + advance - 1) / advance;
     if (depth <= monotonedepth)
         listchanges();
 }
@@ -113,10 +116,13 @@ void tremolo::startrun() {
     const std::uint32_t phase = start % sineperiod;
     const std::uint16_t db = swingdb(sineperiodtable[phase], mean);
     std::uint64_t length = UINT32_MAX;
-    if (advance != 0)
-        length = (nextchange(phase, db, mean) - phase + advance - 1) / advance;
-    if (step != 0)
-        length = std::min(length, (UINT32_MAX - start) / step + std::uint64_t{1});
+    if (advance != 0) {
+        // The numerator stays below two periods, where the reciprocal is exact.
+        const std::uint64_t positions = nextchange(phase, db, mean) - phase + advance - 1;
+        length = (positions * advancereciprocal) >> 32;
+    }
+    if (step != 0 && (length - 1) * step > UINT32_MAX - start)
+        length = (UINT32_MAX - start) / step + std::uint64_t{1};
     runleft = static_cast<std::uint32_t>(length);
     runhundredths = static_cast<std::uint16_t>(db * 100);
 }
