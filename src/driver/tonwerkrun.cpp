@@ -82,6 +82,7 @@ void openfiles(const cmdline& line) {
     console.output = std::fopen(line.outputname.c_str(), "wb");
     if (console.output == nullptr)
         fatalmsg(msg::cantcreate, line.outputname.c_str());
+    std::setvbuf(console.output, nullptr, _IOFBF, 1 << 16);
 }
 
 // Reads the RTTTL text into the run's buffer without its trailing line breaks;

@@ -29,6 +29,29 @@ inline std::int32_t nextseed(std::int32_t s) {
     return static_cast<std::int32_t>(folded >= std::uint32_t{modulus} ? folded - modulus : folded);
 }
 
+// The sequence's modulus, 2^31 − 1, a prime.
+inline constexpr std::uint32_t randommodulus = 2147483647;
+
+// s × multiplier mod (2^31 − 1), for s and multiplier below 2^31: the
+// product's bits above 31 fold onto those below twice.
+constexpr std::uint32_t multiplyseed(std::uint32_t s, std::uint32_t multiplier) {
+    const std::uint64_t product = std::uint64_t{s} * multiplier;
+    const std::uint64_t once = (product & randommodulus) + (product >> 31);
+    const std::uint64_t twice = (once & randommodulus) + (once >> 31);
+    return static_cast<std::uint32_t>(twice >= randommodulus ? twice - randommodulus : twice);
+}
+
+// Seeds that one multiplication moves along the sequence, and its
+// multiplier 16807^4 mod (2^31 − 1): a seed in 1 .. 2^31 − 2 times it is
+// the seed four steps later.
+inline constexpr std::uint16_t seedleap = 4;
+inline constexpr std::uint32_t leapmultiplier = [] {
+    std::uint32_t m = 1;
+    for (std::uint16_t i = 0; i < seedleap; ++i)
+        m = multiplyseed(m, 16807);
+    return m;
+}();
+
 // Advances the seed and returns it.
 inline std::int32_t nextrandom() {
     randomseed = nextseed(randomseed);

@@ -1,6 +1,7 @@
 #include "synth/wavetable.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "synth/nextrandom.h"
@@ -20,31 +21,62 @@ std::int16_t randomentry() {
     return entryof(nextrandom());
 }
 
-// Adds an entry to a gather.
-inline void gatherentry(tablegather& gather, std::int16_t entry) {
-    gather.sum += entry;
-    gather.highest = std::max(gather.highest, entry);
-    gather.lowest = std::min(gather.lowest, entry);
+tablegather randomtable(std::int16_t* table, std::uint16_t count) {
+    // The first seeds step one at a time from whatever seed the cell holds.
+    // Once seedleap seeds of the sequence's range are known, each of them
+    // leaps seedleap places at once, so that their multiplications overlap.
+    std::array<std::uint32_t, seedleap> seeds{};
+    std::int32_t seed = randomseed;
+    bool leaping = true;
+    std::uint16_t i = 0;
+    for (; i < count && i < seedleap; ++i) {
+        seed = nextseed(seed);
+        seeds[i] = static_cast<std::uint32_t>(seed);
+        leaping = leaping && seed > 0 && seeds[i] < randommodulus;
+        table[i] = entryof(seed);
+    }
+    if (!leaping || i == count) {
+        for (; i < count; ++i) {
+            seed = nextseed(seed);
+            table[i] = entryof(seed);
+        }
+        randomseed = seed;
+    } else {
+        // Whole leaps with the seeds in registers, then the rest.
+        auto [a, b, c, d] = seeds;
+        const auto leap = [table](std::uint16_t at, std::uint32_t& s) {
+            s = multiplyseed(s, leapmultiplier);
+            table[at] = entryof(static_cast<std::int32_t>(s));
+        };
+        for (; i + seedleap <= count; i = static_cast<std::uint16_t>(i + seedleap)) {
+            leap(i, a);
+            leap(static_cast<std::uint16_t>(i + 1), b);
+            leap(static_cast<std::uint16_t>(i + 2), c);
+            leap(static_cast<std::uint16_t>(i + 3), d);
+        }
+        seeds = {a, b, c, d};
+        for (std::uint16_t j = 0; i < count; ++i, ++j)
+            leap(i, seeds[j]);
+        randomseed = static_cast<std::int32_t>(seeds[(count - 1) % seedleap]);
+    }
+    return gathertable(table, count);
 }
 
-tablegather randomtable(std::int16_t* table, std::uint16_t count) {
-    // The seed stays in a register for the whole table.
-    std::int32_t seed = randomseed;
-    tablegather gather;
+TONWERK_WIDEVECTORS tablegather gathertable(const std::int16_t* table, std::uint16_t count) {
+    // The gather in locals, so that the loop keeps it in registers.
+    std::int32_t sum = 0;
+    std::int16_t highest = std::numeric_limits<std::int16_t>::min();
+    std::int16_t lowest = std::numeric_limits<std::int16_t>::max();
     for (std::uint16_t i = 0; i < count; ++i) {
-        seed = nextseed(seed);
-        table[i] = entryof(seed);
-        gatherentry(gather, table[i]);
+        sum += table[i];
+        highest = std::max(highest, table[i]);
+        lowest = std::min(lowest, table[i]);
     }
-    randomseed = seed;
-    return gather;
+    return {sum, highest, lowest};
 }
 
 void normalisetable(std::int16_t* table, std::uint16_t count) {
-    tablegather gather;
-    for (std::uint16_t i = 0; i < count; ++i)
-        gatherentry(gather, table[i]);
-    normalisegathered(table, count, gather);
+    normalisegathered(table, count, gathertable(table, count));
 }
 
 TONWERK_WIDEVECTORS void normalisegathered(std::int16_t* table, std::uint16_t count, const tablegather& gather) {

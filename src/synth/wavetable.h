@@ -19,6 +19,9 @@ struct tablegather {
     std::int16_t lowest = std::numeric_limits<std::int16_t>::max();
 };
 
+// The gather of count entries.
+tablegather gathertable(const std::int16_t* table, std::uint16_t count);
+
 // Fills count entries with random entries, in order; returns their gather.
 tablegather randomtable(std::int16_t* table, std::uint16_t count);
 

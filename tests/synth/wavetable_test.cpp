@@ -38,15 +38,28 @@ TEST(nextseed, equalsSchragesStepsAcrossTheRange) {
 }
 
 TEST(randomtable, drawsTheEntriesInOrder) {
-    randomseed = 1;
-    std::vector<std::int16_t> one(300);
-    std::generate(one.begin(), one.end(), randomentry);
-    const std::int32_t after = randomseed;
-    randomseed = 1;
-    std::vector<std::int16_t> table(300);
-    randomtable(table.data(), 300);
-    EXPECT_EQ(table, one);
-    EXPECT_EQ(randomseed, after);
+    // Any length, from the first seed, from seeds outside the sequence's
+    // range and from its last seed: the same entries as one at a time, with
+    // the gather of them, and the seed left where they leave it.
+    for (const std::int32_t start : {1, 0, -5, -2147483647 - 1, 2147483646, 2147483647}) {
+        for (const std::uint16_t count : {1, 3, 4, 5, 8, 9, 123, 300}) {
+            randomseed = start;
+            std::vector<std::int16_t> one(count);
+            std::generate(one.begin(), one.end(), randomentry);
+            const std::int32_t after = randomseed;
+            randomseed = start;
+            std::vector<std::int16_t> table(count);
+            const tablegather gather = randomtable(table.data(), count);
+            ASSERT_EQ(table, one) << start << ", " << count;
+            EXPECT_EQ(randomseed, after) << start << ", " << count;
+            std::int32_t sum = 0;
+            for (const std::int16_t e : one)
+                sum += e;
+            EXPECT_EQ(gather.sum, sum);
+            EXPECT_EQ(gather.highest, *std::max_element(one.begin(), one.end()));
+            EXPECT_EQ(gather.lowest, *std::min_element(one.begin(), one.end()));
+        }
+    }
     randomseed = 1;
 }
 
