@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "synth/samplearith.h"
+
 namespace tonwerk {
 
 namespace {
@@ -72,17 +74,18 @@ std::uint16_t attackdecay::decayat(std::uint32_t u) const {
     return static_cast<std::uint16_t>(depth - depth * (decay - u) / decay);
 }
 
-void attackdecay::attackstretches(std::uint16_t count, stretchlist& list) {
-    // (attack - t) × 6000 / attack falls by 6000 / attack per sample: its
-    // quotient is kept with the remainder instead of dividing anew.
-    const std::uint32_t numerator = (attack - counter) * std::uint32_t{silence};
-    std::uint32_t quotient = numerator / attack;
-    std::uint32_t remainder = numerator % attack;
-    const std::uint32_t stepquotient = silence / attack;
-    const std::uint32_t stepremainder = silence % attack;
-    for (std::uint16_t i = 0; i < count; ++i) {
-        attenuation = static_cast<std::uint16_t>(quotient);
-        list.add(1, attenuation);
+// (attack - t) × 6000 / attack falls by 6000 / attack per sample: its
+// quotient is kept with the remainder instead of dividing anew.
+class attackdecay::attackramp {
+public:
+    attackramp(std::uint16_t attack, std::uint32_t t)
+        : attack(attack), quotient((attack - t) * std::uint32_t{silence} / attack),
+          remainder((attack - t) * std::uint32_t{silence} % attack), stepquotient(silence / attack),
+          stepremainder(silence % attack) {}
+
+    // The attenuation at the present sample, moving on to the next.
+    std::uint16_t next() {
+        const auto now = static_cast<std::uint16_t>(quotient);
         quotient -= stepquotient;
         if (remainder < stepremainder) {
             remainder += attack - stepremainder;
@@ -90,7 +93,43 @@ void attackdecay::attackstretches(std::uint16_t count, stretchlist& list) {
         } else {
             remainder -= stepremainder;
         }
+        return now;
     }
+
+private:
+    std::uint32_t attack;
+    std::uint32_t quotient;
+    std::uint32_t remainder;
+    std::uint32_t stepquotient;
+    std::uint32_t stepremainder;
+};
+
+void attackdecay::attackstretches(std::uint16_t count, stretchlist& list) {
+    attackramp ramp(attack, counter);
+    for (std::uint16_t i = 0; i < count; ++i) {
+        attenuation = ramp.next();
+        list.add(1, attenuation);
+    }
+}
+
+void attackdecay::ramp(std::int16_t* block, const std::int16_t* from, std::uint16_t count) {
+    attackramp ramp(attack, counter);
+    for (std::uint16_t i = 0; i < count; ++i) {
+        attenuation = ramp.next();
+        block[i] = attenuation < 50 ? from[i] : scalesample(from[i], scalefor(attenuation));
+    }
+    counter += count;
+}
+
+void attackdecay::shapestretches(std::int16_t* block, const std::int16_t* from, std::uint16_t count) {
+    if (!released && attack != 0 && attack <= shortattack && counter <= attack) {
+        const auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>(count, attack - counter + 1));
+        ramp(block, from, n);
+        block += n;
+        from += n;
+        count = static_cast<std::uint16_t>(count - n);
+    }
+    modulator::shapestretches(block, from, count);
 }
 
 void attackdecay::decaystretches(std::uint16_t count, stretchlist& list) {

@@ -28,12 +28,23 @@ public:
     // ramp; later, the samples between two steps.
     std::uint16_t stretches(std::uint16_t count, dbrun* runs) override;
 
+    // As the base does, but a short attack goes sample by sample.
+    void shapestretches(std::int16_t* block, const std::int16_t* from, std::uint16_t count) override;
+
     // Hundredths of a dB applied to the last sample.
     std::uint16_t currentattenuation() const { return attenuation; }
 
 private:
     class stretchlist;
+    class attackramp;
 
+    // Attacks up to this long move by a whole dB within a chunk's samples
+    // on average, so they are attenuated sample by sample.
+    static constexpr std::uint32_t shortattack = 60 * 16;
+
+    // The attack's ramp: count samples of from attenuated one by one into
+    // the block, t <= attack (attack not 0).
+    void ramp(std::int16_t* block, const std::int16_t* from, std::uint16_t count);
     // The attack's stretches over count samples, t <= attack (attack not 0).
     void attackstretches(std::uint16_t count, stretchlist& list);
     // The decay's stretches over count samples, 0 < t - attack <= decay.

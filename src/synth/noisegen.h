@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "synth/generator.h"
+#include "synth/samplearith.h"
 #include "synth/waveperiod.h"
 #include "synth/wavetable.h"
 
@@ -27,7 +28,8 @@ private:
     // Draws and normalises a new period.
     void draw();
 
-    std::array<std::int16_t, wavetablesize> table;
+    // One period with the room that its normalisation takes.
+    std::array<std::int16_t, wavetablesize + chunkpad> table{};
     waveperiod period;
 };
 

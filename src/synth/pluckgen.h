@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "synth/generator.h"
+#include "synth/samplearith.h"
 #include "synth/waveperiod.h"
 #include "synth/wavetable.h"
 
@@ -34,8 +35,9 @@ private:
     // by a two-point average and normalised; restarts the fade.
     void smooth();
 
-    std::array<std::int16_t, wavetablesize> tablea;
-    std::array<std::int16_t, wavetablesize> tableb;
+    // Two periods with the room that their smoothing takes.
+    std::array<std::int16_t, wavetablesize + chunkpad> tablea{};
+    std::array<std::int16_t, wavetablesize + chunkpad> tableb{};
     std::int16_t* current;
     std::int16_t* other;
     waveperiod period;

@@ -11,6 +11,14 @@ namespace tonwerk {
 
 namespace {
 
+// (a + b) / 2 truncated toward zero in 16-bit arithmetic: the floor of the
+// average from the shared and the differing bits, one up for an odd
+// negative sum.
+std::int16_t pairaverage(std::int16_t a, std::int16_t b) {
+    const auto floor = static_cast<std::int16_t>((a & b) + ((a ^ b) >> 1));
+    return static_cast<std::int16_t>(floor + ((a ^ b) & (static_cast<std::uint16_t>(floor) >> 15)));
+}
+
 std::int16_t entryof(std::int32_t random) {
     return static_cast<std::int16_t>((random - 16384) >> 16);
 }
@@ -75,56 +83,91 @@ TONWERK_WIDEVECTORS tablegather gathertable(const std::int16_t* table, std::uint
     return {sum, highest, lowest};
 }
 
-void normalisetable(std::int16_t* table, std::uint16_t count) {
-    normalisegathered(table, count, gathertable(table, count));
+namespace {
+
+// The normalisation of a table as one operation on each entry: the mean
+// comes off in 16-bit wrapping arithmetic, as the cut does, and the entry
+// is scaled so that the peak magnitude becomes 32767.
+class normaliser {
+public:
+    normaliser(const std::int16_t* table, std::uint16_t count, const tablegather& gather) {
+        const std::int32_t mean = gather.sum / count;
+        offset = static_cast<std::uint16_t>(mean);
+        // The peak magnitude of the mean-removed entries, cut to 16 bits. When
+        // no cut wraps, the extremes are the gathered ones less the mean.
+        std::int32_t highest = gather.highest - mean;
+        std::int32_t lowest = gather.lowest - mean;
+        if (highest > std::numeric_limits<std::int16_t>::max() || lowest < std::numeric_limits<std::int16_t>::min()) {
+            highest = 0;
+            lowest = 0;
+            for (std::uint16_t i = 0; i < count; ++i) {
+                const std::int16_t e = removemean(table[i]);
+                highest = std::max(highest, std::int32_t{e});
+                lowest = std::min(lowest, std::int32_t{e});
+            }
+        }
+        const std::int32_t peak = std::max({highest, -lowest, std::int32_t{0}});
+        const std::int32_t scale = peak == 0 ? 327670000 : 327670000 / peak;
+        // e × scale / 10000 is e × (scale / 10000) plus e × (scale % 10000) /
+        // 10000, whose fraction a 32-bit reciprocal gives exactly for 16-bit
+        // magnitudes; both terms keep the sign of e, and their sum stays
+        // within 16 bits.
+        whole = static_cast<std::int16_t>(scale / 10000);
+        const std::uint64_t part = ((std::uint64_t{static_cast<std::uint32_t>(scale % 10000)} << 32) + 9999) / 10000;
+        fraction = {static_cast<std::uint16_t>(part >> 16), static_cast<std::uint16_t>(part), 0};
+    }
+
+    std::int16_t operator()(std::int16_t entry) const {
+        const std::int16_t e = removemean(entry);
+        return static_cast<std::int16_t>(e * whole + scalesample(e, fraction));
+    }
+
+private:
+    std::int16_t removemean(std::int16_t entry) const {
+        return static_cast<std::int16_t>(static_cast<std::uint16_t>(entry) - offset);
+    }
+
+    std::uint16_t offset;
+    std::int16_t whole;
+    dbscale fraction;
+};
+
+}  // namespace
+
+TONWERK_WIDEVECTORS void normalisetable(std::int16_t* table, std::uint16_t count) {
+    eachsample(table, count, normaliser(table, count, gathertable(table, count)));
 }
 
 TONWERK_WIDEVECTORS void normalisegathered(std::int16_t* table, std::uint16_t count, const tablegather& gather) {
-    const std::int32_t mean = gather.sum / count;
-    // The peak magnitude of the mean-removed entries, cut to 16 bits. When no
-    // cut wraps, the extremes are the gathered ones less the mean.
-    std::int32_t highest = gather.highest - mean;
-    std::int32_t lowest = gather.lowest - mean;
-    if (highest > std::numeric_limits<std::int16_t>::max() || lowest < std::numeric_limits<std::int16_t>::min()) {
-        highest = 0;
-        lowest = 0;
-        for (std::uint16_t i = 0; i < count; ++i) {
-            const auto e = static_cast<std::int16_t>(table[i] - mean);
-            highest = std::max(highest, std::int32_t{e});
-            lowest = std::min(lowest, std::int32_t{e});
-        }
-    }
-    const std::int32_t peak = std::max({highest, -lowest, std::int32_t{0}});
-    const std::int32_t scale = peak == 0 ? 327670000 : 327670000 / peak;
-    // e × scale / 10000 is e × (scale / 10000) plus e × (scale % 10000) / 10000,
-    // whose fraction a 32-bit reciprocal gives exactly for 16-bit magnitudes;
-    // both terms keep the sign of e, and their sum stays within 16 bits.
-    const auto whole = static_cast<std::int16_t>(scale / 10000);
-    const std::uint64_t part = ((std::uint64_t{static_cast<std::uint32_t>(scale % 10000)} << 32) + 9999) / 10000;
-    const dbscale fraction{static_cast<std::uint16_t>(part >> 16), static_cast<std::uint16_t>(part), 0};
-    // The mean comes off in 16-bit wrapping arithmetic, as the cut does.
-    const auto offset = static_cast<std::uint16_t>(mean);
-    eachsample(table, count, [offset, whole, fraction](std::int16_t entry) {
-        const auto e = static_cast<std::int16_t>(static_cast<std::uint16_t>(entry) - offset);
-        return static_cast<std::int16_t>(e * whole + scalesample(e, fraction));
-    });
+    const normaliser normalise(table, count, gather);
+    const std::uint16_t chunked = wholechunks(count);
+    for (std::uint16_t i = 0; i < chunked; ++i)
+        table[i] = normalise(table[i]);
 }
 
 TONWERK_WIDEVECTORS tablegather averagepairs(std::int16_t* out, const std::int16_t* in, std::uint16_t count) {
-    const auto first = static_cast<std::int16_t>((in[0] + in[count - 1]) / 2);
+    // Averages 1 .. count - 1 in whole chunks; the entries past them take
+    // the last average, which leaves the extremes alone and comes off the
+    // sum again.
+    const std::size_t chunked = wholechunks(static_cast<std::uint16_t>(count - 1));
+    std::int16_t* const after = out + 1;
+    for (std::size_t k = 0; k < chunked; ++k)
+        after[k] = pairaverage(in[k + 1], in[k]);
+    const std::int16_t first = pairaverage(in[0], in[count - 1]);
     out[0] = first;
-    // The gather in locals, so that the loop keeps it in registers.
-    std::int32_t sum = first;
+    const std::int16_t last = out[count - 1];
+    for (std::size_t k = count - 1u; k < chunked; ++k)
+        after[k] = last;
+    std::int32_t sum = 0;
     std::int16_t highest = first;
     std::int16_t lowest = first;
-    for (std::uint16_t k = 1; k < count; ++k) {
-        const auto average = static_cast<std::int16_t>((in[k] + in[k - 1]) / 2);
-        out[k] = average;
-        sum += average;
-        highest = std::max(highest, average);
-        lowest = std::min(lowest, average);
+    for (std::size_t k = 0; k < chunked; ++k) {
+        sum += after[k];
+        highest = std::max(highest, after[k]);
+        lowest = std::min(lowest, after[k]);
     }
-    return {sum, highest, lowest};
+    const auto padding = static_cast<std::int32_t>(chunked - (count - 1u));
+    return {sum + first - padding * last, highest, lowest};
 }
 
 }  // namespace tonwerk

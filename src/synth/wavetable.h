@@ -28,11 +28,13 @@ tablegather randomtable(std::int16_t* table, std::uint16_t count);
 // Removes the mean of count entries and scales them to a peak of 32767.
 void normalisetable(std::int16_t* table, std::uint16_t count);
 
-// normalisetable for entries whose gather the caller formed while writing them.
+// normalisetable for entries whose gather the caller formed while writing
+// them, in whole chunks: the table needs chunkpad entries of room past count.
 void normalisegathered(std::int16_t* table, std::uint16_t count, const tablegather& gather);
 
 // out[k] = (in[k] + in[k - 1]) / 2 for count entries of a period, the first
-// paired with the last; returns the gather of the averages. out is not in.
+// paired with the last; returns the gather of the averages. out is not in;
+// both need chunkpad entries of room past count, which out's are written.
 tablegather averagepairs(std::int16_t* out, const std::int16_t* in, std::uint16_t count);
 
 }  // namespace tonwerk
