@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "synth/nextrandom.h"
+#include "synth/samplearith.h"
 #include "synth/waveperiod.h"
 
 namespace tonwerk {
@@ -147,6 +148,28 @@ TEST(normalisetable, scalesEveryEntryAsTheDivisionDoes) {
     const std::vector<std::int16_t> expected = normalisemodel(low);
     normalisetable(low.data(), static_cast<std::uint16_t>(low.size()));
     EXPECT_EQ(low, expected);
+}
+
+TEST(averagepairs, averagesTowardZeroWithTheGatherOfAnyLength) {
+    // Entries at the extremes and of both parities, so that sums are odd,
+    // negative and beyond 16 bits; the room past the period is written only.
+    const std::int16_t pattern[] = {-32768, 32767, -1, 0, 1, -32767, 32766, -3, 5, -32768, -32768, 32767, 32767, 7};
+    for (std::uint16_t count = 2; count <= 70; ++count) {
+        std::vector<std::int16_t> in(count + chunkpad, 99);
+        for (std::uint16_t k = 0; k < count; ++k)
+            in[k] = pattern[(k * 5 + count) % std::size(pattern)];
+        std::vector<std::int16_t> out(count + chunkpad);
+        const tablegather gather = averagepairs(out.data(), in.data(), count);
+        std::int32_t sum = 0;
+        for (std::uint16_t k = 0; k < count; ++k) {
+            const auto expected = static_cast<std::int16_t>((in[k] + in[k == 0 ? count - 1 : k - 1]) / 2);
+            ASSERT_EQ(out[k], expected) << count << " at " << k;
+            sum += expected;
+        }
+        EXPECT_EQ(gather.sum, sum) << count;
+        EXPECT_EQ(gather.highest, *std::max_element(out.begin(), out.begin() + count)) << count;
+        EXPECT_EQ(gather.lowest, *std::min_element(out.begin(), out.begin() + count)) << count;
+    }
 }
 
 }  // namespace
