@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "synth/samplearith.h"
+#include "audio/decibel.h"
 
 namespace tonwerk {
 
@@ -116,7 +116,7 @@ void attackdecay::ramp(std::int16_t* block, const std::int16_t* from, std::uint1
     attackramp ramp(attack, counter);
     for (std::uint16_t i = 0; i < count; ++i) {
         attenuation = ramp.next();
-        block[i] = attenuation < 50 ? from[i] : scalesample(from[i], scalefor(attenuation));
+        block[i] = attenuate(from[i], attenuation);
     }
     counter += count;
 }
