@@ -63,7 +63,33 @@ tremolo::tremolo(modchain* chain, std::uint16_t rate, std::uint16_t depth)
     if (advance != 0)
         advancereciprocal = ((std::uint64_t{1} << 32) + advance - 1) / advance;
     if (depth <= monotonedepth)
-        listchanges();
+        takechanges();
+}
+
+void tremolo::takechanges() {
+    // The lists of the depths that started last: the partials of the
+    // instruments share a few depths, and a list depends on the depth alone.
+    struct keptlist {
+        std::uint16_t depth = 0;
+        bool valid = false;
+        bool listed = false;
+        std::uint16_t count = 0;
+        std::array<std::uint16_t, changecapacity> changes{};
+    };
+    constexpr std::size_t keptdepths = 4;
+    static std::array<keptlist, keptdepths> kept;
+    static std::size_t next = 0;
+    for (const keptlist& k : kept) {
+        if (k.valid && k.depth == depth) {
+            listed = k.listed;
+            changecount = k.count;
+            changes = k.changes;
+            return;
+        }
+    }
+    listchanges();
+    kept[next] = {depth, true, listed, changecount, changes};
+    next = (next + 1) % keptdepths;
 }
 
 void tremolo::listchanges() {

@@ -28,6 +28,8 @@ private:
 
     // Lists the phases of a sine period at which the whole dB changes.
     void listchanges();
+    // Takes the list of an earlier tremolo of the same depth, or lists it.
+    void takechanges();
     // The first phase after phase, at most a period later, whose dB differs
     // from db, the dB at phase.
     std::uint32_t nextchange(std::uint32_t phase, std::uint16_t db, std::int32_t mean) const;
