@@ -67,13 +67,23 @@ std::uint64_t keyof(std::uint32_t step, std::uint16_t db) {
 }
 
 // The slot that keeps the cycle of the step at db; slotcount when none does.
-// Keys are unique, so the scan needs no early exit.
+// The keys are first compared a group at a time, in a loop that vectorises,
+// and only the group that holds the key is searched.
 std::uint16_t keptslot(std::uint32_t step, std::uint16_t db) {
+    constexpr std::uint16_t group = 16;
+    static_assert(slotcount % group == 0, "the keys divide into whole groups");
     const std::uint64_t key = keyof(step, db);
-    std::uint16_t found = slotcount;
-    for (std::uint16_t i = 0; i < slotcount; ++i)
-        found = store.keys[i] == key ? i : found;
-    return found;
+    for (std::uint16_t g = 0; g < slotcount; g = static_cast<std::uint16_t>(g + group)) {
+        bool any = false;
+        for (std::uint16_t i = 0; i < group; ++i)
+            any |= store.keys[g + i] == key;
+        if (!any)
+            continue;
+        for (std::uint16_t i = g;; ++i)
+            if (store.keys[i] == key)
+                return i;
+    }
+    return slotcount;
 }
 
 // One repetition followed by a sweep block's worth of its start and the
