@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "audio/decibel.h"
@@ -246,6 +247,53 @@ TEST(modchain, shapesEachStretchAsTheLevelAndModulatorsOneAfterTheOther) {
             ASSERT_EQ(envelope->currentattenuation(), expected.attenuation);
         }
         EXPECT_STREQ(swing->name, "tremolo");
+    }
+}
+
+// A modulator that only applies: it halves every sample, toward zero.
+class halving final : public modulator {
+public:
+    explicit halving(modchain* chain) : modulator(chain, "halving") {}
+    void apply(std::int16_t* block, std::uint16_t count) override {
+        for (std::uint16_t i = 0; i < count; ++i)
+            block[i] = static_cast<std::int16_t>(block[i] / 2);
+    }
+};
+
+TEST(modchain, shapesAChainWithAModulatorThatOnlyApplies) {
+    // The modulator that only applies first, between, last and alone, and no
+    // modulator at all; with and without a level.
+    const std::vector<std::string> chains = {"hte", "the", "teh", "h", ""};
+    for (const std::string& kinds : chains) {
+        for (const std::uint16_t level : {0, 300}) {
+            modchain chain;
+            modchain literal;
+            for (const char kind : kinds) {
+                for (modchain* c : {&chain, &literal}) {
+                    if (kind == 'h')
+                        new halving(c);
+                    else if (kind == 't')
+                        new tremolo(c, 7, 20);
+                    else
+                        new attackdecay(c, 250, 8, 400, 150, 150);
+                }
+            }
+            std::uint32_t n = 0;
+            for (const std::uint16_t count : {500, 7, 333, 1, 500}) {
+                std::vector<std::int16_t> source(count + chunkpad);
+                for (std::uint16_t i = 0; i < count + chunkpad; ++i)
+                    source[i] = testsample(n + i);
+                std::vector<std::int16_t> block(count + chunkpad);
+                std::vector<std::int16_t> spare(count + chunkpad);
+                const std::int16_t* const shaped =
+                    chain.shape(block.data(), spare.data(), source.data(), count, level);
+                for (std::uint16_t i = 0; i < count; ++i, ++n) {
+                    std::int16_t sample = attenuate(source[i], level);
+                    literal.apply(&sample, 1);
+                    ASSERT_EQ(shaped[i], sample) << "chain '" << kinds << "', level " << level << ", sample " << n;
+                }
+            }
+        }
     }
 }
 
