@@ -26,7 +26,10 @@ constexpr std::array<std::uint8_t, blocksteps> blockcodes = [] {
 }();
 
 std::uint8_t alawbyte(std::int16_t sample) {
-    const std::uint8_t mask = sample >= 0 ? 0xD5 : 0x55;
+    // 0xD5 for a sample of sign bit 0, 0x55 for one of sign bit 1, formed
+    // from the sign bit itself: audio signs defeat a branch.
+    const auto sign = static_cast<std::uint8_t>(static_cast<std::uint16_t>(sample) >> 15);
+    const auto mask = static_cast<std::uint8_t>(0x55 | ((sign ^ 1) << 7));
     const std::int32_t magnitude = sample >= 0 ? sample : -std::int32_t{sample};
     return static_cast<std::uint8_t>(blockcodes[static_cast<std::size_t>(magnitude >> 4)] ^ mask);
 }
