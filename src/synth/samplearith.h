@@ -96,17 +96,10 @@ void attenuatechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t co
 // place (in is out) exactly count samples change; otherwise out may take its
 // last chunk whole, so both need chunkpad samples of room past count.
 inline void attenuaterun(std::int16_t* out, const std::int16_t* in, std::uint16_t count, std::uint16_t hundredths) {
-    if (in == out) {
+    if (in == out)
         attenuateblock(out, count, hundredths);
-    } else if (count < chunkpad && hundredths >= 50) {
-        // A stretch this short, as in an attack, costs less sample by sample
-        // than as a chunk.
-        const dbscale f = scalefor(hundredths);
-        for (std::uint16_t i = 0; i < count; ++i)
-            out[i] = scalesample(in[i], f);
-    } else {
+    else
         attenuatechunks(out, in, count, hundredths);
-    }
 }
 
 // Adds the block into the output, saturating; at the k-th clip the rest of the
