@@ -109,14 +109,21 @@ void tremolo::listchanges() {
     listed = true;
 }
 
-std::uint32_t tremolo::nextchange(std::uint32_t phase, std::uint16_t db, std::int32_t mean) const {
+std::uint32_t tremolo::nextchange(std::uint32_t phase, std::uint16_t db, std::int32_t mean) {
     if (!listed)
         return runend(phase, db, mean);
     if (changecount == 0)
         return phase + sineperiod;
-    const std::uint16_t* const end = changes.data() + changecount;
-    const std::uint16_t* const next = std::upper_bound(changes.data(), end, phase);
-    return next != end ? *next : changes[0] + sineperiod;
+    // The phase moves on from stretch to stretch, so the search starts at
+    // the change found last, and from the first one when the phase has
+    // come round again.
+    std::uint16_t k = changehint;
+    if (k > 0 && changes[k - 1] > phase)
+        k = 0;
+    while (k < changecount && changes[k] <= phase)
+        ++k;
+    changehint = k;
+    return k != changecount ? changes[k] : changes[0] + sineperiod;
 }
 
 void tremolo::apply(std::int16_t* block, std::uint16_t count) {

@@ -32,7 +32,7 @@ private:
     void takechanges();
     // The first phase after phase, at most a period later, whose dB differs
     // from db, the dB at phase.
-    std::uint32_t nextchange(std::uint32_t phase, std::uint16_t db, std::int32_t mean) const;
+    std::uint32_t nextchange(std::uint32_t phase, std::uint16_t db, std::int32_t mean);
     // Finds the stretch that starts at the present sample.
     void startrun();
 
@@ -47,6 +47,7 @@ private:
     // The phases at which the dB changes, in order, when they fit.
     std::array<std::uint16_t, changecapacity> changes{};
     std::uint16_t changecount = 0;
+    std::uint16_t changehint = 0;  // the index nextchange found last
     bool listed = false;
 };
 
