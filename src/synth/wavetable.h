@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 
 namespace tonwerk {
 
@@ -14,9 +13,9 @@ std::int16_t randomentry();
 
 // The sum and the extremes of a table's entries, formed while they are written.
 struct tablegather {
-    std::int32_t sum = 0;
-    std::int16_t highest = std::numeric_limits<std::int16_t>::min();
-    std::int16_t lowest = std::numeric_limits<std::int16_t>::max();
+    std::int32_t sum;
+    std::int16_t highest;
+    std::int16_t lowest;
 };
 
 // The gather of count entries.
