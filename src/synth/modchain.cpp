@@ -40,6 +40,14 @@ std::int16_t* modchain::shape(std::int16_t* block, std::int16_t* spare, const st
     // writes over it from the samples it reads.
     std::int16_t* done = nullptr;  // the buffer holding them, once not the source
     const auto next = [&] { return done == block ? spare : block; };
+    // The samples in a buffer of their own, for a modulator that works in place.
+    const auto owned = [&] {
+        if (done == nullptr) {
+            std::copy_n(source, count, block);
+            done = block;
+        }
+        return done;
+    };
     if (level >= 50) {
         std::int16_t* const to = next();
         attenuatechunks(to, source, count, level);
@@ -50,19 +58,11 @@ std::int16_t* modchain::shape(std::int16_t* block, std::int16_t* spare, const st
             std::int16_t* const to = next();
             m->shapestretches(to, done != nullptr ? done : source, count);
             done = to;
-            continue;
+        } else {
+            m->apply(owned(), count);
         }
-        if (done == nullptr) {
-            std::copy_n(source, count, block);
-            done = block;
-        }
-        m->apply(done, count);
     }
-    if (done == nullptr) {
-        std::copy_n(source, count, block);
-        done = block;
-    }
-    return done;
+    return owned();
 }
 
 void modchain::clear() {

@@ -158,16 +158,9 @@ TONWERK_WIDEVECTORS tablegather averagepairs(std::int16_t* out, const std::int16
     const std::int16_t last = out[count - 1];
     for (std::size_t k = count - 1u; k < chunked; ++k)
         after[k] = last;
-    std::int32_t sum = 0;
-    std::int16_t highest = first;
-    std::int16_t lowest = first;
-    for (std::size_t k = 0; k < chunked; ++k) {
-        sum += after[k];
-        highest = std::max(highest, after[k]);
-        lowest = std::min(lowest, after[k]);
-    }
+    const tablegather rest = gathertable(after, static_cast<std::uint16_t>(chunked));
     const auto padding = static_cast<std::int32_t>(chunked - (count - 1u));
-    return {sum + first - padding * last, highest, lowest};
+    return {rest.sum + first - padding * last, std::max(rest.highest, first), std::min(rest.lowest, first)};
 }
 
 }  // namespace tonwerk
