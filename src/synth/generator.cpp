@@ -15,22 +15,52 @@ const std::int16_t* generator::waveform(std::int16_t* wave, std::uint16_t count,
     return wave;
 }
 
-void generator::produce(std::int16_t* buffer, std::uint32_t count) {
+void generator::skip(std::uint16_t count) {
+    std::int16_t wave[voiceblock];
+    for (std::uint16_t at = 0; at < count;) {
+        const auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>(count - at, voiceblock));
+        fill(wave, n);
+        at = static_cast<std::uint16_t>(at + n);
+    }
+}
+
+void generator::produce(std::int16_t* buffer, std::uint32_t count, std::uint32_t elapsed) {
     std::int16_t wave[voiceblock + chunkpad];
     std::int16_t block[voiceblock + chunkpad];
     while (count > 0) {
         const auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>(count, voiceblock));
-        auto hundredths = static_cast<std::uint16_t>(level * 100);
-        const std::int16_t* const source = waveform(wave, n, hundredths);
-        std::int16_t* const shaped = chain.shape(block, wave, source, n, hundredths);
-        level = static_cast<std::uint16_t>(level + mixadd(buffer, shaped, n));
+        std::uint16_t clips = 0;
+        if (const std::int16_t* const kept = take.replay(elapsed, n)) {
+            chain.skip(n);
+            skip(n);
+            // A clip lowers the rest of the block, so the mix works on a copy.
+            const std::uint16_t overflow = wrapadd(buffer, kept, n, 0);
+            if (overflow != 0) {
+                std::copy_n(kept, n, block);
+                clips = settlemix(buffer, block, n, overflow);
+            }
+        } else {
+            if (take.replays())
+                take.drop();
+            auto hundredths = static_cast<std::uint16_t>(level * 100);
+            const std::int16_t* const source = waveform(wave, n, hundredths);
+            std::int16_t* const shaped = chain.shape(block, wave, source, n, hundredths);
+            take.record(elapsed, shaped, n);
+            clips = mixadd(buffer, shaped, n);
+        }
+        // From a clip on the voice is quieter than any kept one.
+        if (clips != 0)
+            take.drop();
+        level = static_cast<std::uint16_t>(level + clips);
         buffer += n;
         count -= n;
+        elapsed += n;
     }
 }
 
 void generator::end() {
     finished = true;
+    take.close();
     chain.clear();
     state = voicestate::done;
 }
@@ -39,7 +69,7 @@ void generator::cycle(std::int16_t* buffer, std::uint16_t count, std::uint32_t e
     switch (state) {
     case voicestate::playing: {
         const std::uint32_t held = elapsed + count > duration ? duration - elapsed : count;
-        produce(buffer, held);
+        produce(buffer, held, elapsed);
         if (held == count)
             return;
         chain.release();
@@ -47,7 +77,7 @@ void generator::cycle(std::int16_t* buffer, std::uint16_t count, std::uint32_t e
             end();
             return;
         }
-        produce(buffer + held, count - held);
+        produce(buffer + held, count - held, elapsed + held);
         state = voicestate::releasing;
         return;
     }
@@ -55,7 +85,7 @@ void generator::cycle(std::int16_t* buffer, std::uint16_t count, std::uint32_t e
         if (chain.finished())
             end();
         else
-            produce(buffer, count);
+            produce(buffer, count, elapsed);
         return;
     case voicestate::done:
         return;

@@ -7,6 +7,7 @@
 #include "synth/mixgroup.h"
 #include "synth/mixitem.h"
 #include "synth/modchain.h"
+#include "synth/voicestore.h"
 
 namespace tonwerk {
 
@@ -24,6 +25,7 @@ public:
     std::uint16_t duration;     // samples before the release starts
     std::uint16_t level;        // whole dB of attenuation, grows by the clips
     std::uint32_t position = 0; // the kind's running position
+    voicetake take;             // the kept samples the voice replays or records
 
 protected:
     // Writes the next count samples of the waveform into the block and
@@ -34,9 +36,13 @@ protected:
     // them (given as level × 100): by default filled into the wave buffer,
     // which has room for them.
     virtual const std::int16_t* waveform(std::int16_t* wave, std::uint16_t count, std::uint16_t& hundredths);
-    // Makes count samples by blocks: the waveform at the level, modulators,
-    // then the mix into the buffer, whose clips raise the level.
-    void produce(std::int16_t* buffer, std::uint32_t count);
+    // Moves the position past the next count samples of the waveform.
+    virtual void skip(std::uint16_t count);
+    // Makes count samples by blocks, elapsed having been made before: the
+    // waveform at the level, modulators, then the mix into the buffer, whose
+    // clips raise the level. Kept samples are replayed instead, the voice
+    // moving past them; a recording voice keeps what it makes.
+    void produce(std::int16_t* buffer, std::uint32_t count, std::uint32_t elapsed);
     // Marks the voice finished and deletes its modulators.
     void end();
     // The render cycle of a held note: playing until duration samples have

@@ -18,6 +18,22 @@ constexpr std::uint16_t lowestfrequency(voicekind kind) {
     return kind == voicekind::sine ? 0 : 30;
 }
 
+// The kinds whose waveform draws nothing from the shared random sequence,
+// so that a voice of theirs sounds the same whenever it starts.
+constexpr bool replayable(voicekind kind) {
+    return kind == voicekind::sine || kind == voicekind::trapezoid;
+}
+
+// Samples a voice may make after its envelope has finished: the rest of the
+// render call, 960 at most in the program's blocks.
+constexpr std::uint32_t endroom = 960;
+
+// The most samples a voice may make: its duration, a release of 60 steps
+// and the rest of the call in which it finishes.
+std::uint32_t voicesamples(std::uint16_t duration, const envelopeshape& e) {
+    return duration + std::uint32_t{e.releasestep} * 60 + endroom;
+}
+
 }  // namespace
 
 instrument::instrument(std::uint16_t attenuation, mixgroup& parent) : mixgroup(attenuation), mixitem(parent) {}
@@ -35,6 +51,9 @@ void instrument::sound(std::span<const partial> partials, std::uint16_t pitch, s
             continue;
         const auto f = static_cast<std::uint16_t>(frequency);
         const auto level = static_cast<std::uint16_t>(attenuation + p.leveloffset);
+        const envelopeshape& e = p.envelope;
+        voicetake take = replayable(p.kind) ? voicetake(voicekey{&p, f, duration, level}, voicesamples(duration, e))
+                                            : voicetake();
         generator* voice = nullptr;
         switch (p.kind) {
         case voicekind::sine:
@@ -52,12 +71,14 @@ void instrument::sound(std::span<const partial> partials, std::uint16_t pitch, s
         }
         if (voice == nullptr)
             continue;
-        // The chain owns the modulators; one that cannot be allocated is left out.
-        if (p.tremolorate != 0)
-            static_cast<void>(new (std::nothrow) tremolo(&voice->chain, p.tremolorate, p.tremolodepth));
-        const envelopeshape& e = p.envelope;
-        static_cast<void>(new (std::nothrow) attackdecay(&voice->chain, e.attack, e.decaydepth, e.decay,
-                                                          e.sustainstep, e.releasestep));
+        // The chain owns the modulators; one that cannot be allocated is left
+        // out, and the voice then sounds unlike the recipe's.
+        const bool trembles = p.tremolorate == 0 ||
+                              new (std::nothrow) tremolo(&voice->chain, p.tremolorate, p.tremolodepth) != nullptr;
+        const bool shaped = new (std::nothrow) attackdecay(&voice->chain, e.attack, e.decaydepth, e.decay,
+                                                           e.sustainstep, e.releasestep) != nullptr;
+        if (trembles && shaped)
+            voice->take = std::move(take);
     }
 }
 

@@ -65,6 +65,11 @@ std::int16_t* modchain::shape(std::int16_t* block, std::int16_t* spare, const st
     return owned();
 }
 
+void modchain::skip(std::uint16_t count) {
+    for (modulator* m = members.first; m != nullptr; m = m->links.next)
+        m->skip(count);
+}
+
 void modchain::clear() {
     while (members.first != nullptr)
         delete members.first;

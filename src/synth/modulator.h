@@ -42,6 +42,9 @@ public:
     // the next count samples to runs, in order (at most count of them),
     // moves past the samples and returns how many stretches it wrote.
     virtual std::uint16_t stretches(std::uint16_t count, dbrun* runs);
+    // For such a modulator: moves past the next count samples as if it had
+    // attenuated them.
+    void skip(std::uint16_t count);
 
     // Identifies the kind ("attackdecay" or "tremolo").
     const char* const name;

@@ -11,7 +11,7 @@ samplegen::samplegen(mixgroup& group, std::uint16_t frequency, std::uint16_t dur
 void samplegen::render(std::int16_t* buffer, std::uint16_t count) {
     const std::uint32_t left = samplecount - position;
     const std::uint32_t n = count > left ? left : count;
-    produce(buffer, n);
+    produce(buffer, n, position);
     if (n == count)
         return;
     chain.release();

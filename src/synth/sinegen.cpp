@@ -18,6 +18,10 @@ void sinegen::fill(std::int16_t* block, std::uint16_t count) {
     position += count;
 }
 
+void sinegen::skip(std::uint16_t count) {
+    position += count;
+}
+
 const std::int16_t* sinegen::waveform(std::int16_t* wave, std::uint16_t count, std::uint16_t& hundredths) {
     // Clips may have raised the level to one whose cycle is kept.
     const std::uint16_t db = leveldb(level);

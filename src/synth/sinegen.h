@@ -22,6 +22,7 @@ protected:
     // The shared cycle at the voice's level where there is one, else the
     // unattenuated one, or else the sine table, with the level still to apply.
     const std::int16_t* waveform(std::int16_t* wave, std::uint16_t count, std::uint16_t& hundredths) override;
+    void skip(std::uint16_t count) override;
 
 private:
     // The voice's samples unattenuated, for the levels clips raise, and at

@@ -1,0 +1,179 @@
+#include "synth/voicestore.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace tonwerk {
+
+namespace {
+
+// Voices kept at once, each with its own key.
+constexpr std::size_t entrylimit = 4096;
+
+struct keptvoice {
+    voicekey key{};
+    std::unique_ptr<std::int16_t[]> samples;  // null: a free entry
+    std::uint32_t capacity = 0;
+    std::uint32_t valid = 0;    // samples kept, from the first on
+    std::uint32_t lastuse = 0;  // the note start that last took it
+    std::uint16_t users = 0;    // takes that replay or record it
+    bool whole = false;         // recorded to the end of its voice
+};
+
+struct keyhash {
+    std::size_t operator()(const voicekey& key) const {
+        const auto fields = std::uint64_t{key.frequency} << 32 | std::uint64_t{key.duration} << 16 | key.level;
+        return std::hash<const void*>{}(key.recipe) ^ std::hash<std::uint64_t>{}(fields);
+    }
+};
+
+struct voicestore {
+    std::vector<keptvoice> entries;
+    std::unordered_map<voicekey, std::uint16_t, keyhash> index;
+    std::uint32_t limit = keptsamplelimit;
+    std::uint32_t kept = 0;  // capacity of all entries
+    std::uint32_t starts = 0;
+};
+
+voicestore store;
+
+void letgo(std::size_t e) {
+    keptvoice& v = store.entries[e];
+    store.index.erase(v.key);
+    store.kept -= v.capacity;
+    v = keptvoice{};
+}
+
+// Lets the least recently taken unused voice go; false when every one is in use.
+bool letoldestgo() {
+    std::size_t oldest = store.entries.size();
+    for (std::size_t e = 0; e < store.entries.size(); ++e) {
+        const keptvoice& v = store.entries[e];
+        if (v.samples != nullptr && v.users == 0 &&
+            (oldest == store.entries.size() || v.lastuse < store.entries[oldest].lastuse))
+            oldest = e;
+    }
+    if (oldest == store.entries.size())
+        return false;
+    letgo(oldest);
+    return true;
+}
+
+// A free entry, made if there is room for one; entrylimit when there is none.
+std::size_t freeentry() {
+    const auto free = std::find_if(store.entries.begin(), store.entries.end(),
+                                   [](const keptvoice& v) { return v.samples == nullptr; });
+    if (free != store.entries.end())
+        return static_cast<std::size_t>(free - store.entries.begin());
+    if (store.entries.size() >= entrylimit)
+        return entrylimit;
+    store.entries.emplace_back();
+    return store.entries.size() - 1;
+}
+
+}  // namespace
+
+void setkeptsamples(std::uint32_t samples) {
+    store.limit = std::min(samples, keptsamplelimit);
+    while (store.kept > store.limit && letoldestgo()) {
+    }
+}
+
+std::uint32_t keptsamples() {
+    return store.kept;
+}
+
+voicetake::voicetake(const voicekey& key, std::uint32_t capacity) {
+    if (capacity > store.limit)
+        return;
+    ++store.starts;
+    const auto found = store.index.find(key);
+    if (found != store.index.end()) {
+        keptvoice& v = store.entries[found->second];
+        // A recording that ended early with no voice left on it is made anew.
+        recording = v.users == 0 && !v.whole;
+        if (recording)
+            v.valid = 0;
+        ++v.users;
+        v.lastuse = store.starts;
+        slot = found->second;
+        return;
+    }
+    while (store.kept + capacity > store.limit)
+        if (!letoldestgo())
+            return;
+    const std::size_t e = freeentry();
+    if (e == entrylimit)
+        return;
+    std::unique_ptr<std::int16_t[]> samples(new (std::nothrow) std::int16_t[capacity]);
+    if (samples == nullptr)
+        return;
+    keptvoice& v = store.entries[e];
+    v.key = key;
+    v.samples = std::move(samples);
+    v.capacity = capacity;
+    v.users = 1;
+    v.lastuse = store.starts;
+    store.kept += capacity;
+    store.index.emplace(key, static_cast<std::uint16_t>(e));
+    slot = static_cast<std::uint16_t>(e);
+    recording = true;
+}
+
+voicetake::voicetake(voicetake&& other) noexcept
+    : slot(std::exchange(other.slot, none)), recording(std::exchange(other.recording, false)) {}
+
+voicetake& voicetake::operator=(voicetake&& other) noexcept {
+    if (this != &other) {
+        drop();
+        slot = std::exchange(other.slot, none);
+        recording = std::exchange(other.recording, false);
+    }
+    return *this;
+}
+
+voicetake::~voicetake() {
+    drop();
+}
+
+const std::int16_t* voicetake::replay(std::uint32_t first, std::uint16_t count) const {
+    if (!replays())
+        return nullptr;
+    const keptvoice& v = store.entries[slot];
+    if (std::uint64_t{first} + count > v.valid)
+        return nullptr;
+    return v.samples.get() + first;
+}
+
+void voicetake::record(std::uint32_t first, const std::int16_t* samples, std::uint16_t count) {
+    if (!recording)
+        return;
+    keptvoice& v = store.entries[slot];
+    if (first != v.valid || std::uint64_t{first} + count > v.capacity) {
+        drop();
+        return;
+    }
+    std::copy_n(samples, count, v.samples.get() + first);
+    v.valid += count;
+}
+
+void voicetake::close() {
+    if (recording)
+        store.entries[slot].whole = true;
+    drop();
+}
+
+void voicetake::drop() {
+    if (slot == none)
+        return;
+    --store.entries[slot].users;
+    slot = none;
+    recording = false;
+}
+
+}  // namespace tonwerk

@@ -1,0 +1,68 @@
+// Shaped voices kept for replay. Until it clips, a voice's samples after its
+// level and modulators, before the mix, depend only on the partial that made
+// it, its frequency, duration and level: a later note that starts the same
+// voice replays the samples the first one made instead of making them again.
+#pragma once
+
+#include <cstdint>
+
+namespace tonwerk {
+
+// What a voice's shaped samples depend on.
+struct voicekey {
+    const void* recipe;  // the partial that made the voice, its kind and modulators
+    std::uint16_t frequency;
+    std::uint16_t duration;
+    std::uint16_t level;
+
+    bool operator==(const voicekey&) const = default;
+};
+
+// Samples kept at most, over all voices: the shaped voices of a few hundred
+// distinct notes of a tune.
+inline constexpr std::uint32_t keptsamplelimit = 8u << 20;
+
+// Sets the samples that may be kept (at most keptsamplelimit); 0 keeps none,
+// so that every voice makes its own samples. Unused voices beyond it go.
+void setkeptsamples(std::uint32_t samples);
+
+// The samples kept now, over all voices.
+std::uint32_t keptsamples();
+
+// A voice's hold on the kept samples of its key: replaying them, recording
+// them as it makes them, or neither.
+class voicetake {
+public:
+    voicetake() = default;
+    // Takes the kept samples of the key; when there are none, room to record
+    // the capacity samples the voice may make, making room by letting unused
+    // ones go. Without room or memory the take is empty. Called when a note starts.
+    voicetake(const voicekey& key, std::uint32_t capacity);
+    voicetake(const voicetake&) = delete;
+    voicetake& operator=(const voicetake&) = delete;
+    voicetake(voicetake&& other) noexcept;
+    voicetake& operator=(voicetake&& other) noexcept;
+    // Drops the take.
+    ~voicetake();
+
+    // True when the voice replays samples another voice made.
+    bool replays() const { return slot != none && !recording; }
+    // The kept samples first .. first + count - 1, null unless the voice
+    // replays and all of them are kept.
+    const std::int16_t* replay(std::uint32_t first, std::uint16_t count) const;
+    // Keeps count samples that a recording voice made from first on, while
+    // they follow the kept ones and fit.
+    void record(std::uint32_t first, const std::int16_t* samples, std::uint16_t count);
+    // Lets go of the kept samples: the voice goes its own way from here (it
+    // clipped, or needs samples not kept); a recording keeps what it has.
+    void drop();
+    // Ends the take as its voice ends: a recording then holds all the voice made.
+    void close();
+
+private:
+    static constexpr std::uint16_t none = UINT16_MAX;
+    std::uint16_t slot = none;
+    bool recording = false;
+};
+
+}  // namespace tonwerk

@@ -1,0 +1,166 @@
+#include "synth/voicestore.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "synth/multisynth.h"
+#include "synth/nextrandom.h"
+
+namespace tonwerk {
+namespace {
+
+// Keys of their own, unlike any a voice has.
+const int recipea = 0;
+const int recipeb = 0;
+const voicekey keya{&recipea, 4400, 1000, 9};
+const voicekey keyb{&recipeb, 4400, 1000, 9};
+
+class voicestoretest : public testing::Test {
+protected:
+    void SetUp() override { setkeptsamples(keptsamplelimit); }
+    void TearDown() override { setkeptsamples(keptsamplelimit); }
+};
+
+std::vector<std::int16_t> ramp(std::int16_t from, std::uint16_t count) {
+    std::vector<std::int16_t> samples(count);
+    for (std::uint16_t i = 0; i < count; ++i)
+        samples[i] = static_cast<std::int16_t>(from + i);
+    return samples;
+}
+
+TEST_F(voicestoretest, aRecordingIsReplayedAsFarAsItGoes) {
+    const std::vector<std::int16_t> made = ramp(100, 80);
+    voicetake recorder(keya, 100);
+    EXPECT_FALSE(recorder.replays());
+    EXPECT_EQ(recorder.replay(0, 1), nullptr);
+    recorder.record(0, made.data(), 50);
+    voicetake replayer(keya, 100);
+    ASSERT_TRUE(replayer.replays());
+    ASSERT_NE(replayer.replay(0, 50), nullptr);
+    EXPECT_EQ(std::vector<std::int16_t>(replayer.replay(0, 50), replayer.replay(0, 50) + 50),
+              std::vector<std::int16_t>(made.begin(), made.begin() + 50));
+    EXPECT_EQ(replayer.replay(40, 20), nullptr);
+    // The recording goes on while its voice is behind it.
+    recorder.record(50, made.data() + 50, 30);
+    ASSERT_NE(replayer.replay(40, 20), nullptr);
+    EXPECT_EQ(*replayer.replay(40, 20), made[40]);
+    EXPECT_EQ(replayer.replay(70, 11), nullptr);
+    replayer.drop();
+    EXPECT_FALSE(replayer.replays());
+    EXPECT_EQ(replayer.replay(0, 1), nullptr);
+}
+
+TEST_F(voicestoretest, samplesOutOfOrderOrBeyondTheRoomEndTheRecording) {
+    const std::vector<std::int16_t> made = ramp(-5, 120);
+    for (const std::uint32_t first : {0u, 30u}) {
+        const voicekey& key = first == 0 ? keya : keyb;
+        voicetake recorder(key, 100);
+        recorder.record(0, made.data(), 20);
+        const voicetake replayer(key, 100);
+        recorder.record(first == 0 ? 20 : 30, made.data(), first == 0 ? 90 : 10);  // past the room, or a gap
+        recorder.record(20, made.data() + 20, 10);                                // ignored: no longer recording
+        EXPECT_NE(replayer.replay(0, 20), nullptr) << first;
+        EXPECT_EQ(replayer.replay(0, 21), nullptr) << first;
+    }
+}
+
+TEST_F(voicestoretest, aRecordingThatEndedEarlyIsMadeAnewUnlessItsVoiceEnded) {
+    const std::vector<std::int16_t> made = ramp(7, 10);
+    {
+        voicetake clipped(keya, 100);
+        clipped.record(0, made.data(), 10);
+        clipped.drop();  // its voice clipped
+    }
+    voicetake again(keya, 100);
+    EXPECT_FALSE(again.replays());
+    again.record(0, made.data(), 5);
+    again.close();  // its voice ended
+    voicetake later(keya, 100);
+    EXPECT_TRUE(later.replays());
+    EXPECT_NE(later.replay(0, 5), nullptr);
+    EXPECT_EQ(later.replay(0, 6), nullptr);
+}
+
+TEST_F(voicestoretest, unusedVoicesMakeRoomAndVoicesInUseKeepTheirs) {
+    setkeptsamples(150);
+    EXPECT_LE(keptsamples(), 150u);
+    {
+        voicetake tooLong(keya, 151);
+        EXPECT_FALSE(tooLong.replays());
+        tooLong.record(0, ramp(0, 1).data(), 1);
+    }
+    voicetake first(keya, 100);
+    first.record(0, ramp(0, 10).data(), 10);
+    {
+        voicetake crowded(keyb, 100);  // the first is still in use
+        crowded.record(0, ramp(0, 10).data(), 10);
+        voicetake replayer(keyb, 100);
+        EXPECT_FALSE(replayer.replays());
+    }
+    first.close();
+    voicetake second(keyb, 100);  // takes the first's room
+    second.close();
+    voicetake firstagain(keya, 100);
+    EXPECT_FALSE(firstagain.replays());
+    setkeptsamples(0);
+    EXPECT_EQ(keptsamples(), 100u);  // still in use
+    firstagain.close();
+    setkeptsamples(0);
+    EXPECT_EQ(keptsamples(), 0u);
+    voicetake none(keya, 1);
+    EXPECT_FALSE(none.replays());
+}
+
+// Renders the tune in blocks of the given size until it ends.
+std::vector<std::int16_t> render(const std::vector<tonerec>& tune, std::uint16_t block) {
+    randomseed = 1;
+    multisynth engine(tune.data(), static_cast<std::uint16_t>(tune.size()), 0, 3000);
+    std::vector<std::int16_t> samples;
+    while (engine.stillplaying) {
+        std::vector<std::int16_t> part(block, 0);
+        engine.render(part.data(), block);
+        samples.insert(samples.end(), part.begin(), part.end());
+    }
+    return samples;
+}
+
+// Tunes that repeat voices: overlapping organ notes of one pitch, the same
+// chord note twice at one sample, loud chords that clip, and the kinds that
+// draw random numbers in between, so that replayed voices meet every case.
+std::vector<tonerec> repeatingtune() {
+    std::vector<tonerec> tune;
+    const std::array<std::uint16_t, 3> pitches = {4400, 5233, 6593};
+    for (std::uint16_t i = 0; i < 48; ++i) {
+        const std::uint16_t pitch = pitches[i % 3];
+        const auto loud = static_cast<std::uint8_t>(i % 8 < 4 ? 16 : 10);
+        tune.push_back({1, loud, pitch, 0, 1500});                    // organ
+        tune.push_back({1, loud, pitch, 0, 1500});                    // the same voice again at once
+        tune.push_back({10, loud, 1100, 0, 700});                     // bass
+        tune.push_back({4, 12, 10000, 0, 300});                       // bell: trapezoids
+        tune.push_back({0, 12, 2616, 0, 900});                        // piano: a pluck between them
+        tune.push_back({7, 12, 38, static_cast<std::uint16_t>(i % 5 * 173 + 211), 0});  // snare: noise
+    }
+    return tune;
+}
+
+TEST_F(voicestoretest, replayedVoicesSoundAsVoicesThatMakeTheirOwn) {
+    const std::vector<tonerec> tune = repeatingtune();
+    for (const std::uint16_t block : {960, 37, 4000}) {
+        setkeptsamples(0);
+        const std::vector<std::int16_t> own = render(tune, block);
+        setkeptsamples(keptsamplelimit);
+        const std::vector<std::int16_t> recorded = render(tune, block);
+        EXPECT_GT(keptsamples(), 0u);
+        const std::vector<std::int16_t> replayed = render(tune, block);
+        EXPECT_EQ(own, recorded) << block;
+        EXPECT_EQ(own, replayed) << block;
+        // Little room: voices come and go while others are kept.
+        setkeptsamples(60000);
+        EXPECT_EQ(own, render(tune, block)) << block;
+    }
+}
+
+}  // namespace
+}  // namespace tonwerk
