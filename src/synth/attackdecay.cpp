@@ -188,6 +188,47 @@ void attackdecay::stepstretches(std::uint16_t count, std::uint16_t step, std::ui
     }
 }
 
+void attackdecay::stepskip(std::uint16_t count, std::uint16_t step, std::uint16_t& stepcounter) {
+    const std::uint32_t total = std::uint32_t{stepcounter} + count;
+    stepcounter = static_cast<std::uint16_t>(total % step);
+    const std::uint32_t steps = total / step;
+    if (steps == 0)
+        return;
+    // Each step adds 1 dB until the attenuation is 60 dB or more, and marks
+    // the envelope finished from there on.
+    if (attenuation < silence) {
+        const std::uint32_t rise = std::min<std::uint32_t>(steps, (silence - attenuation + 99u) / 100);
+        attenuation = static_cast<std::uint16_t>(attenuation + rise * 100);
+    }
+    if (attenuation >= silence)
+        silent = true;
+}
+
+void attackdecay::skip(std::uint16_t count) {
+    while (count > 0) {
+        std::uint16_t length = count;
+        if (released) {
+            if (releasestep != 0) {
+                stepskip(length, releasestep, releasecounter);
+            } else {
+                silent = true;
+                attenuation = silence;
+            }
+        } else if (counter <= attack) {
+            length = static_cast<std::uint16_t>(std::min<std::uint32_t>(count, attack - counter + 1));
+            if (attack != 0)
+                attenuation = attackramp(attack, counter + length - 1).next();
+        } else if (counter - attack <= decay) {
+            length = static_cast<std::uint16_t>(std::min<std::uint32_t>(count, decay - (counter - attack) + 1));
+            attenuation = decayat(counter + length - 1 - attack);
+        } else if (sustainstep != 0) {
+            stepskip(length, sustainstep, sustaincounter);
+        }
+        counter += length;
+        count = static_cast<std::uint16_t>(count - length);
+    }
+}
+
 std::uint16_t attackdecay::stretches(std::uint16_t count, dbrun* runs) {
     stretchlist list(runs);
     while (count > 0) {

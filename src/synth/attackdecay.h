@@ -27,6 +27,8 @@ public:
     // Within the attack and the decay, the stretches of one whole dB of the
     // ramp; later, the samples between two steps.
     std::uint16_t stretches(std::uint16_t count, dbrun* runs) override;
+    // Moves past the samples phase by phase, each phase at once.
+    void skip(std::uint16_t count) override;
 
     // As the base does, but a short attack goes sample by sample.
     void shapestretches(std::int16_t* block, const std::int16_t* from, std::uint16_t count) override;
@@ -51,6 +53,8 @@ private:
     void decaystretches(std::uint16_t count, stretchlist& list);
     // The stretches of a phase that rises 1 dB when stepcounter reaches step.
     void stepstretches(std::uint16_t count, std::uint16_t step, std::uint16_t& stepcounter, stretchlist& list);
+    // Moves a phase that rises 1 dB when stepcounter reaches step past count samples.
+    void stepskip(std::uint16_t count, std::uint16_t step, std::uint16_t& stepcounter);
     // The decay's attenuation u samples into it, 0 < u <= decay.
     std::uint16_t decayat(std::uint32_t u) const;
 

@@ -36,8 +36,7 @@ public:
     // chunkpad samples past count.
     std::int16_t* shape(std::int16_t* block, std::int16_t* spare, const std::int16_t* source, std::uint16_t count,
                         std::uint16_t level);
-    // Moves every modulator past count samples as if it had shaped them; for
-    // a chain whose modulators all work in whole-dB stretches.
+    // Moves every modulator past count samples as if it had shaped them.
     void skip(std::uint16_t count);
     // Deletes every modulator.
     void clear();

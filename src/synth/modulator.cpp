@@ -34,15 +34,6 @@ std::uint16_t modulator::stretches(std::uint16_t, dbrun*) {
     return 0;
 }
 
-void modulator::skip(std::uint16_t count) {
-    dbrun runs[stretchpart];
-    for (std::uint16_t at = 0; at < count;) {
-        const auto n = static_cast<std::uint16_t>(std::min(static_cast<std::uint16_t>(count - at), stretchpart));
-        static_cast<void>(stretches(n, runs));
-        at = static_cast<std::uint16_t>(at + n);
-    }
-}
-
 void modulator::applystretches(std::int16_t* block, std::uint16_t count) {
     shapestretches(block, block, count);
 }

@@ -42,9 +42,8 @@ public:
     // the next count samples to runs, in order (at most count of them),
     // moves past the samples and returns how many stretches it wrote.
     virtual std::uint16_t stretches(std::uint16_t count, dbrun* runs);
-    // For such a modulator: moves past the next count samples as if it had
-    // attenuated them.
-    void skip(std::uint16_t count);
+    // Moves past the next count samples as if it had modified them.
+    virtual void skip(std::uint16_t count) = 0;
 
     // Identifies the kind ("attackdecay" or "tremolo").
     const char* const name;

@@ -160,6 +160,13 @@ void tremolo::startrun() {
     runhundredths = static_cast<std::uint16_t>(db * 100);
 }
 
+void tremolo::skip(std::uint16_t count) {
+    // The stretch under way goes on; one that starts later is found from the
+    // counter, wherever in it the counter is.
+    runleft = count < runleft ? runleft - count : 0;
+    counter += count;
+}
+
 std::uint16_t tremolo::stretches(std::uint16_t count, dbrun* runs) {
     std::uint16_t n = 0;
     while (count > 0) {

@@ -20,6 +20,7 @@ public:
     // The swing's stretches of one whole dB; sample by sample where the dB
     // does not follow the sine one way.
     std::uint16_t stretches(std::uint16_t count, dbrun* runs) override;
+    void skip(std::uint16_t count) override;
 
 private:
     // Room for the dB changes of a sine period of swings up to 15 dB (depth

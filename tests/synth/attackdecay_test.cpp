@@ -218,6 +218,36 @@ TEST(attackdecay, equalsTheSampleBySampleEnvelopeHoweverTheBlocksFall) {
     }
 }
 
+TEST(attackdecay, skippedSamplesMoveItAsAttenuatedOnesDo) {
+    for (const envelopeshape& e : shapes) {
+        for (const std::uint16_t block : {1, 7, 333, 500}) {
+            literalenvelope expected(e);
+            attackdecay envelope(nullptr, e.attack, e.decaydepth, e.decay, e.sustainstep, e.releasestep);
+            std::vector<std::int16_t> samples(block);
+            for (std::uint32_t at = 0, k = 0; at < 20000u; at += block, ++k) {
+                if (at / block == 4000u / block + 1) {
+                    expected.release();
+                    envelope.release();
+                }
+                for (std::uint16_t i = 0; i < block; ++i)
+                    samples[i] = expected.next(testsample(at + i));
+                // Two blocks in three are skipped, the third attenuated.
+                if (k % 3 == 2) {
+                    std::vector<std::int16_t> applied(block);
+                    for (std::uint16_t i = 0; i < block; ++i)
+                        applied[i] = testsample(at + i);
+                    envelope.apply(applied.data(), block);
+                    ASSERT_EQ(applied, samples) << "attack " << e.attack << ", blocks of " << block << ", at " << at;
+                } else {
+                    envelope.skip(block);
+                }
+                ASSERT_EQ(envelope.currentattenuation(), expected.attenuation) << at;
+                ASSERT_EQ(envelope.finished(), expected.finished) << at;
+            }
+        }
+    }
+}
+
 TEST(modchain, shapesEachStretchAsTheLevelAndModulatorsOneAfterTheOther) {
     const std::uint16_t blocks[] = {500, 1, 499, 17, 250, 500, 3, 500, 16, 500, 77};
     for (const envelopeshape& e : shapes) {
@@ -258,6 +288,7 @@ public:
         for (std::uint16_t i = 0; i < count; ++i)
             block[i] = static_cast<std::int16_t>(block[i] / 2);
     }
+    void skip(std::uint16_t) override {}  // no state to move
 };
 
 TEST(modchain, shapesAChainWithAModulatorThatOnlyApplies) {
@@ -322,6 +353,23 @@ TEST(tremolo, equalsTheSampleBySampleSwingHoweverTheBlocksFall) {
             for (std::size_t at = 0; at < c.samples; at += block)
                 t.apply(out.data() + at, static_cast<std::uint16_t>(std::min<std::size_t>(block, c.samples - at)));
             EXPECT_EQ(out, expected) << c.rate << " Hz, depth " << c.depth << ", blocks of " << block;
+        }
+        // Skipped samples move the swing on as applied ones do.
+        for (const std::uint16_t block : {1, 3, 500, 777}) {
+            tremolo t(nullptr, c.rate, c.depth);
+            for (std::size_t at = 0, k = 0; at < c.samples; at += block, ++k) {
+                const auto n = static_cast<std::uint16_t>(std::min<std::size_t>(block, c.samples - at));
+                if (k % 2 == 0) {
+                    t.skip(n);
+                    continue;
+                }
+                std::vector<std::int16_t> out(n);
+                for (std::uint16_t i = 0; i < n; ++i)
+                    out[i] = static_cast<std::int16_t>(32767 - (at + i) % 3);
+                t.apply(out.data(), n);
+                ASSERT_TRUE(std::equal(out.begin(), out.end(), expected.begin() + static_cast<std::ptrdiff_t>(at)))
+                    << c.rate << " Hz, depth " << c.depth << ", blocks of " << block << ", at " << at;
+            }
         }
     }
 }

@@ -97,6 +97,7 @@ public:
         for (std::uint16_t i = 0; i < count; ++i)
             block[i] = static_cast<std::int16_t>(block[i] * 2);
     }
+    void skip(std::uint16_t) override { log += std::string("s") + tag; }
 
 private:
     char tag;
@@ -114,7 +115,8 @@ TEST(modchain, appliesFirstToLastAndReleasesLastToFirst) {
     chain.apply(&sample, 1);
     EXPECT_EQ(sample, 12);
     chain.release();
-    EXPECT_EQ(log, "aaabxbxa");
+    chain.skip(5);
+    EXPECT_EQ(log, "aaabxbxasasb");
     EXPECT_FALSE(chain.finished());
 }
 
