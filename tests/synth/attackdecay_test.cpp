@@ -194,55 +194,36 @@ std::int16_t testsample(std::uint32_t n) {
     return static_cast<std::int16_t>(n % 2 == 0 ? 32767 - n % 5 : -32768 + n % 7);
 }
 
+// With skipping, two blocks in three are skipped and the third attenuated:
+// skipped samples move the envelope on as attenuated ones do.
 TEST(attackdecay, equalsTheSampleBySampleEnvelopeHoweverTheBlocksFall) {
-    for (const envelopeshape& e : shapes) {
-        for (const std::uint16_t block : {1, 7, 333, 500}) {
-            literalenvelope expected(e);
-            attackdecay envelope(nullptr, e.attack, e.decaydepth, e.decay, e.sustainstep, e.releasestep);
-            std::vector<std::int16_t> samples(block);
-            for (std::uint32_t at = 0; at < 20000u; at += block) {
-                if (at / block == 4000u / block + 1) {
-                    expected.release();
-                    envelope.release();
-                }
-                for (std::uint16_t i = 0; i < block; ++i)
-                    samples[i] = testsample(at + i);
-                envelope.apply(samples.data(), block);
-                for (std::uint16_t i = 0; i < block; ++i)
-                    ASSERT_EQ(samples[i], expected.next(testsample(at + i)))
-                        << "attack " << e.attack << ", blocks of " << block << ", sample " << at + i;
-                ASSERT_EQ(envelope.currentattenuation(), expected.attenuation) << at;
-                ASSERT_EQ(envelope.finished(), expected.finished) << at;
-            }
-        }
-    }
-}
-
-TEST(attackdecay, skippedSamplesMoveItAsAttenuatedOnesDo) {
-    for (const envelopeshape& e : shapes) {
-        for (const std::uint16_t block : {1, 7, 333, 500}) {
-            literalenvelope expected(e);
-            attackdecay envelope(nullptr, e.attack, e.decaydepth, e.decay, e.sustainstep, e.releasestep);
-            std::vector<std::int16_t> samples(block);
-            for (std::uint32_t at = 0, k = 0; at < 20000u; at += block, ++k) {
-                if (at / block == 4000u / block + 1) {
-                    expected.release();
-                    envelope.release();
-                }
-                for (std::uint16_t i = 0; i < block; ++i)
-                    samples[i] = expected.next(testsample(at + i));
-                // Two blocks in three are skipped, the third attenuated.
-                if (k % 3 == 2) {
-                    std::vector<std::int16_t> applied(block);
+    for (const bool skipping : {false, true}) {
+        for (const envelopeshape& e : shapes) {
+            for (const std::uint16_t block : {1, 7, 333, 500}) {
+                literalenvelope expected(e);
+                attackdecay envelope(nullptr, e.attack, e.decaydepth, e.decay, e.sustainstep, e.releasestep);
+                std::vector<std::int16_t> samples(block);
+                for (std::uint32_t at = 0, k = 0; at < 20000u; at += block, ++k) {
+                    if (at / block == 4000u / block + 1) {
+                        expected.release();
+                        envelope.release();
+                    }
                     for (std::uint16_t i = 0; i < block; ++i)
-                        applied[i] = testsample(at + i);
-                    envelope.apply(applied.data(), block);
-                    ASSERT_EQ(applied, samples) << "attack " << e.attack << ", blocks of " << block << ", at " << at;
-                } else {
-                    envelope.skip(block);
+                        samples[i] = testsample(at + i);
+                    if (skipping && k % 3 != 2)
+                        envelope.skip(block);
+                    else
+                        envelope.apply(samples.data(), block);
+                    for (std::uint16_t i = 0; i < block; ++i) {
+                        const std::int16_t want = expected.next(testsample(at + i));
+                        if (!skipping || k % 3 == 2) {
+                            ASSERT_EQ(samples[i], want) << "attack " << e.attack << ", blocks of " << block
+                                                        << ", sample " << at + i << (skipping ? ", skipping" : "");
+                        }
+                    }
+                    ASSERT_EQ(envelope.currentattenuation(), expected.attenuation) << at;
+                    ASSERT_EQ(envelope.finished(), expected.finished) << at;
                 }
-                ASSERT_EQ(envelope.currentattenuation(), expected.attenuation) << at;
-                ASSERT_EQ(envelope.finished(), expected.finished) << at;
             }
         }
     }
