@@ -41,7 +41,7 @@ void generator::produce(std::int16_t* buffer, std::uint32_t count, std::uint32_t
             }
         } else {
             if (take.replays())
-                take.drop();
+                take.recordfrom(elapsed);
             auto hundredths = static_cast<std::uint16_t>(level * 100);
             const std::int16_t* const source = waveform(wave, n, hundredths);
             std::int16_t* const shaped = chain.shape(block, wave, source, n, hundredths);

@@ -57,7 +57,7 @@ void instrument::sound(std::span<const partial> partials, std::uint16_t pitch, s
         generator* voice = nullptr;
         switch (p.kind) {
         case voicekind::sine:
-            voice = new (std::nothrow) sinegen(*this, f, duration, level);
+            voice = new (std::nothrow) sinegen(*this, f, duration, level, take.replays());
             break;
         case voicekind::trapezoid:
             voice = new (std::nothrow) trapezgen(*this, f, duration, level, p.slope);

@@ -122,10 +122,12 @@ std::uint16_t leveldb(std::uint16_t level) {
     return static_cast<std::uint16_t>(db < dbsteps ? db : dbsteps - 1);
 }
 
-sinecycle::sinecycle(std::uint32_t step, std::uint16_t db) : step(step), db(db) {
+sinecycle::sinecycle(std::uint32_t step, std::uint16_t db, bool build) : step(step), db(db) {
     const std::uint16_t repeat = repetition(step);
     ++store.starts;
     std::uint16_t found = keptslot(step, db);
+    if (found == slotcount && !build)
+        return;
     if (found == slotcount) {
         found = freeslot();
         if (found == slotcount)

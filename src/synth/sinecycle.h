@@ -15,8 +15,9 @@ std::uint16_t leveldb(std::uint16_t level);
 class sinecycle {
 public:
     // Takes the shared cycle of the step at db whole dB, building it if it is
-    // not kept; without room or memory the voice has none. Called when a note starts.
-    sinecycle(std::uint32_t step, std::uint16_t db);
+    // not kept and build is set; without room or memory the voice has none.
+    // Called when a note starts.
+    sinecycle(std::uint32_t step, std::uint16_t db, bool build = true);
     sinecycle(const sinecycle&) = delete;
     sinecycle& operator=(const sinecycle&) = delete;
     // Gives the cycle back; the last few unused ones are kept for later notes.

@@ -6,8 +6,10 @@ namespace tonwerk {
 
 static_assert(voiceblock <= sweepblock, "a voice's block is read from its cycle in one piece");
 
-sinegen::sinegen(mixgroup& group, std::uint16_t frequency, std::uint16_t duration, std::uint16_t level)
-    : generator(group, frequency, duration, level), plain(phasestep, 0), period(phasestep, leveldb(level)) {}
+sinegen::sinegen(mixgroup& group, std::uint16_t frequency, std::uint16_t duration, std::uint16_t level,
+                 bool replaying)
+    : generator(group, frequency, duration, level), plain(phasestep, 0, !replaying),
+      period(phasestep, leveldb(level), !replaying) {}
 
 void sinegen::render(std::int16_t* buffer, std::uint16_t count) {
     cycle(buffer, count, position);

@@ -22,6 +22,7 @@ struct keptvoice {
     std::uint32_t valid = 0;    // samples kept, from the first on
     std::uint32_t lastuse = 0;  // the note start that last took it
     std::uint16_t users = 0;    // takes that replay or record it
+    bool recorded = false;      // a take records it
     bool whole = false;         // recorded to the end of its voice
 };
 
@@ -95,10 +96,9 @@ voicetake::voicetake(const voicekey& key, std::uint32_t capacity) {
     const auto found = store.index.find(key);
     if (found != store.index.end()) {
         keptvoice& v = store.entries[found->second];
-        // A recording that ended early with no voice left on it is made anew.
-        recording = v.users == 0 && !v.whole;
-        if (recording)
-            v.valid = 0;
+        // A voice with nothing to replay records from the start.
+        recording = v.valid == 0 && !v.recorded;
+        v.recorded = v.recorded || recording;
         ++v.users;
         v.lastuse = store.starts;
         slot = found->second;
@@ -118,6 +118,7 @@ voicetake::voicetake(const voicekey& key, std::uint32_t capacity) {
     v.samples = std::move(samples);
     v.capacity = capacity;
     v.users = 1;
+    v.recorded = true;
     v.lastuse = store.starts;
     store.kept += capacity;
     store.index.emplace(key, static_cast<std::uint16_t>(e));
@@ -150,16 +151,30 @@ const std::int16_t* voicetake::replay(std::uint32_t first, std::uint16_t count) 
     return v.samples.get() + first;
 }
 
+bool voicetake::recordfrom(std::uint32_t first) {
+    if (slot == none)
+        return false;
+    keptvoice& v = store.entries[slot];
+    if (recording || (!v.recorded && !v.whole && first <= v.valid)) {
+        recording = true;
+        v.recorded = true;
+        return true;
+    }
+    drop();
+    return false;
+}
+
 void voicetake::record(std::uint32_t first, const std::int16_t* samples, std::uint16_t count) {
     if (!recording)
         return;
     keptvoice& v = store.entries[slot];
-    if (first != v.valid || std::uint64_t{first} + count > v.capacity) {
+    if (first > v.valid || std::uint64_t{first} + count > v.capacity) {
         drop();
         return;
     }
+    // Samples before the kept end are the same as the kept ones.
     std::copy_n(samples, count, v.samples.get() + first);
-    v.valid += count;
+    v.valid = std::max(v.valid, first + count);
 }
 
 void voicetake::close() {
@@ -171,7 +186,10 @@ void voicetake::close() {
 void voicetake::drop() {
     if (slot == none)
         return;
-    --store.entries[slot].users;
+    keptvoice& v = store.entries[slot];
+    if (recording)
+        v.recorded = false;
+    --v.users;
     slot = none;
     recording = false;
 }

@@ -50,11 +50,15 @@ public:
     // The kept samples first .. first + count - 1, null unless the voice
     // replays and all of them are kept.
     const std::int16_t* replay(std::uint32_t first, std::uint16_t count) const;
+    // For a voice that makes its own samples from first on, as it had made
+    // those before: true when it records them, going on from the kept ones
+    // where no other voice records them; otherwise it lets go of them.
+    bool recordfrom(std::uint32_t first);
     // Keeps count samples that a recording voice made from first on, while
-    // they follow the kept ones and fit.
+    // they join the kept ones and fit.
     void record(std::uint32_t first, const std::int16_t* samples, std::uint16_t count);
-    // Lets go of the kept samples: the voice goes its own way from here (it
-    // clipped, or needs samples not kept); a recording keeps what it has.
+    // Lets go of the kept samples: the voice goes its own way from here, as
+    // it clipped; a recording keeps what it has.
     void drop();
     // Ends the take as its voice ends: a recording then holds all the voice made.
     void close();

@@ -19,7 +19,11 @@ const voicekey keyb{&recipeb, 4400, 1000, 9};
 
 class voicestoretest : public testing::Test {
 protected:
-    void SetUp() override { setkeptsamples(keptsamplelimit); }
+    // Each test starts from an empty store.
+    void SetUp() override {
+        setkeptsamples(0);
+        setkeptsamples(keptsamplelimit);
+    }
     void TearDown() override { setkeptsamples(keptsamplelimit); }
 };
 
@@ -66,21 +70,35 @@ TEST_F(voicestoretest, samplesOutOfOrderOrBeyondTheRoomEndTheRecording) {
     }
 }
 
-TEST_F(voicestoretest, aRecordingThatEndedEarlyIsMadeAnewUnlessItsVoiceEnded) {
-    const std::vector<std::int16_t> made = ramp(7, 10);
+TEST_F(voicestoretest, aVoiceRecordsOnWhereAnEarlierRecordingStopped) {
+    const std::vector<std::int16_t> made = ramp(7, 30);
     {
         voicetake clipped(keya, 100);
         clipped.record(0, made.data(), 10);
         clipped.drop();  // its voice clipped
+        voicetake empty(keyb, 100);
+        empty.drop();
     }
+    voicetake fresh(keyb, 100);  // nothing kept: it records from the start
+    EXPECT_FALSE(fresh.replays());
     voicetake again(keya, 100);
+    voicetake other(keya, 100);
+    ASSERT_TRUE(again.replays());
+    EXPECT_EQ(again.replay(5, 6), nullptr);
+    // Past the kept samples, the first voice to make its own records them;
+    // the next one only goes its own way.
+    EXPECT_TRUE(again.recordfrom(5));
     EXPECT_FALSE(again.replays());
-    again.record(0, made.data(), 5);
+    EXPECT_FALSE(other.recordfrom(5));
+    EXPECT_EQ(other.replay(0, 1), nullptr);
+    again.record(5, made.data() + 5, 20);
     again.close();  // its voice ended
     voicetake later(keya, 100);
-    EXPECT_TRUE(later.replays());
-    EXPECT_NE(later.replay(0, 5), nullptr);
-    EXPECT_EQ(later.replay(0, 6), nullptr);
+    ASSERT_TRUE(later.replays());
+    EXPECT_EQ(std::vector<std::int16_t>(later.replay(0, 25), later.replay(0, 25) + 25),
+              std::vector<std::int16_t>(made.begin(), made.begin() + 25));
+    EXPECT_EQ(later.replay(0, 26), nullptr);
+    EXPECT_FALSE(later.recordfrom(25));  // a whole recording is not made longer
 }
 
 TEST_F(voicestoretest, unusedVoicesMakeRoomAndVoicesInUseKeepTheirs) {
