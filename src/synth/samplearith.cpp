@@ -81,7 +81,7 @@ TONWERK_WIDEVECTORS std::uint16_t wrapadd(std::int16_t* output, const std::int16
 }
 
 std::uint16_t settlemix(std::int16_t* output, std::int16_t* block, std::uint16_t count, std::uint16_t overflow) {
-    if ((overflow & 0x8000u) == 0)
+    if (!overflowed(overflow))
         return 0;
     for (std::uint16_t i = 0; i < count; ++i)
         output[i] = static_cast<std::int16_t>(output[i] - block[i]);

@@ -110,6 +110,11 @@ std::uint16_t mixadd(std::int16_t* output, std::int16_t* block, std::uint16_t co
 // arithmetic; returns overflow with bit 15 set if any sum overflowed.
 std::uint16_t wrapadd(std::int16_t* output, const std::int16_t* block, std::uint16_t count, std::uint16_t overflow);
 
+// True when wrapadd's result tells of a sum that overflowed.
+inline bool overflowed(std::uint16_t overflow) {
+    return (overflow & 0x8000u) != 0;
+}
+
 // The second half of a mix whose wrapping sums of the whole block are in the
 // output: with bit 15 of overflow set, takes the block out and adds it again
 // as mixadd does. Returns the number of clips.
