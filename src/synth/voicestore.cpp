@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <new>
 #include <unordered_map>
 #include <utility>
-#include <vector>
 
 namespace tonwerk {
 
@@ -14,17 +14,6 @@ namespace {
 
 // Voices kept at once, each with its own key.
 constexpr std::size_t entrylimit = 4096;
-
-struct keptvoice {
-    voicekey key{};
-    std::unique_ptr<std::int16_t[]> samples;  // null: a free entry
-    std::uint32_t capacity = 0;
-    std::uint32_t valid = 0;    // samples kept, from the first on
-    std::uint32_t lastuse = 0;  // the note start that last took it
-    std::uint16_t users = 0;    // takes that replay or record it
-    bool recorded = false;      // a take records it
-    bool whole = false;         // recorded to the end of its voice
-};
 
 struct keyhash {
     std::size_t operator()(const voicekey& key) const {
@@ -34,8 +23,9 @@ struct keyhash {
 };
 
 struct voicestore {
-    std::vector<keptvoice> entries;
-    std::unordered_map<voicekey, std::uint16_t, keyhash> index;
+    // A deque, so that an entry stays in place while more are made.
+    std::deque<keptvoice> entries;
+    std::unordered_map<voicekey, keptvoice*, keyhash> index;
     std::uint32_t limit = keptsamplelimit;
     std::uint32_t kept = 0;  // capacity of all entries
     std::uint32_t starts = 0;
@@ -43,8 +33,7 @@ struct voicestore {
 
 voicestore store;
 
-void letgo(std::size_t e) {
-    keptvoice& v = store.entries[e];
+void letgo(keptvoice& v) {
     store.index.erase(v.key);
     store.kept -= v.capacity;
     v = keptvoice{};
@@ -61,20 +50,19 @@ bool letoldestgo() {
     }
     if (oldest == store.entries.size())
         return false;
-    letgo(oldest);
+    letgo(store.entries[oldest]);
     return true;
 }
 
-// A free entry, made if there is room for one; entrylimit when there is none.
-std::size_t freeentry() {
+// A free entry, made if there is room for one; null when there is none.
+keptvoice* freeentry() {
     const auto free = std::find_if(store.entries.begin(), store.entries.end(),
                                    [](const keptvoice& v) { return v.samples == nullptr; });
     if (free != store.entries.end())
-        return static_cast<std::size_t>(free - store.entries.begin());
+        return &*free;
     if (store.entries.size() >= entrylimit)
-        return entrylimit;
-    store.entries.emplace_back();
-    return store.entries.size() - 1;
+        return nullptr;
+    return &store.entries.emplace_back();
 }
 
 }  // namespace
@@ -95,25 +83,25 @@ voicetake::voicetake(const voicekey& key, std::uint32_t capacity) {
     ++store.starts;
     const auto found = store.index.find(key);
     if (found != store.index.end()) {
-        keptvoice& v = store.entries[found->second];
+        keptvoice& v = *found->second;
         // A voice with nothing to replay records from the start.
         recording = v.valid == 0 && !v.recorded;
         v.recorded = v.recorded || recording;
         ++v.users;
         v.lastuse = store.starts;
-        slot = found->second;
+        entry = &v;
         return;
     }
     while (store.kept + capacity > store.limit)
         if (!letoldestgo())
             return;
-    const std::size_t e = freeentry();
-    if (e == entrylimit)
+    keptvoice* const free = freeentry();
+    if (free == nullptr)
         return;
     std::unique_ptr<std::int16_t[]> samples(new (std::nothrow) std::int16_t[capacity]);
     if (samples == nullptr)
         return;
-    keptvoice& v = store.entries[e];
+    keptvoice& v = *free;
     v.key = key;
     v.samples = std::move(samples);
     v.capacity = capacity;
@@ -121,18 +109,18 @@ voicetake::voicetake(const voicekey& key, std::uint32_t capacity) {
     v.recorded = true;
     v.lastuse = store.starts;
     store.kept += capacity;
-    store.index.emplace(key, static_cast<std::uint16_t>(e));
-    slot = static_cast<std::uint16_t>(e);
+    store.index.emplace(key, free);
+    entry = free;
     recording = true;
 }
 
 voicetake::voicetake(voicetake&& other) noexcept
-    : slot(std::exchange(other.slot, none)), recording(std::exchange(other.recording, false)) {}
+    : entry(std::exchange(other.entry, nullptr)), recording(std::exchange(other.recording, false)) {}
 
 voicetake& voicetake::operator=(voicetake&& other) noexcept {
     if (this != &other) {
         drop();
-        slot = std::exchange(other.slot, none);
+        entry = std::exchange(other.entry, nullptr);
         recording = std::exchange(other.recording, false);
     }
     return *this;
@@ -142,19 +130,10 @@ voicetake::~voicetake() {
     drop();
 }
 
-const std::int16_t* voicetake::replay(std::uint32_t first, std::uint16_t count) const {
-    if (!replays())
-        return nullptr;
-    const keptvoice& v = store.entries[slot];
-    if (std::uint64_t{first} + count > v.valid)
-        return nullptr;
-    return v.samples.get() + first;
-}
-
 bool voicetake::recordfrom(std::uint32_t first) {
-    if (slot == none)
+    if (entry == nullptr)
         return false;
-    keptvoice& v = store.entries[slot];
+    keptvoice& v = *entry;
     if (recording || (!v.recorded && !v.whole && first <= v.valid)) {
         recording = true;
         v.recorded = true;
@@ -167,7 +146,7 @@ bool voicetake::recordfrom(std::uint32_t first) {
 void voicetake::record(std::uint32_t first, const std::int16_t* samples, std::uint16_t count) {
     if (!recording)
         return;
-    keptvoice& v = store.entries[slot];
+    keptvoice& v = *entry;
     if (first > v.valid || std::uint64_t{first} + count > v.capacity) {
         drop();
         return;
@@ -179,18 +158,18 @@ void voicetake::record(std::uint32_t first, const std::int16_t* samples, std::ui
 
 void voicetake::close() {
     if (recording)
-        store.entries[slot].whole = true;
+        entry->whole = true;
     drop();
 }
 
 void voicetake::drop() {
-    if (slot == none)
+    if (entry == nullptr)
         return;
-    keptvoice& v = store.entries[slot];
+    keptvoice& v = *entry;
     if (recording)
         v.recorded = false;
     --v.users;
-    slot = none;
+    entry = nullptr;
     recording = false;
 }
 

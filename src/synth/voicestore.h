@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace tonwerk {
 
@@ -29,6 +30,18 @@ void setkeptsamples(std::uint32_t samples);
 // The samples kept now, over all voices.
 std::uint32_t keptsamples();
 
+// The kept samples of one key.
+struct keptvoice {
+    voicekey key{};
+    std::unique_ptr<std::int16_t[]> samples;  // null: a free entry
+    std::uint32_t capacity = 0;
+    std::uint32_t valid = 0;    // samples kept, from the first on
+    std::uint32_t lastuse = 0;  // the note start that last took it
+    std::uint16_t users = 0;    // takes that replay or record it
+    bool recorded = false;      // a take records it
+    bool whole = false;         // recorded to the end of its voice
+};
+
 // A voice's hold on the kept samples of its key: replaying them, recording
 // them as it makes them, or neither.
 class voicetake {
@@ -46,10 +59,14 @@ public:
     ~voicetake();
 
     // True when the voice replays samples another voice made.
-    bool replays() const { return slot != none && !recording; }
+    bool replays() const { return entry != nullptr && !recording; }
     // The kept samples first .. first + count - 1, null unless the voice
     // replays and all of them are kept.
-    const std::int16_t* replay(std::uint32_t first, std::uint16_t count) const;
+    const std::int16_t* replay(std::uint32_t first, std::uint16_t count) const {
+        if (!replays() || std::uint64_t{first} + count > entry->valid)
+            return nullptr;
+        return entry->samples.get() + first;
+    }
     // For a voice that makes its own samples from first on, as it had made
     // those before: true when it records them, going on from the kept ones
     // where no other voice records them; otherwise it lets go of them.
@@ -64,8 +81,7 @@ public:
     void close();
 
 private:
-    static constexpr std::uint16_t none = UINT16_MAX;
-    std::uint16_t slot = none;
+    keptvoice* entry = nullptr;
     bool recording = false;
 };
 
