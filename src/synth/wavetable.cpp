@@ -6,6 +6,7 @@
 
 #include "synth/nextrandom.h"
 #include "synth/samplearith.h"
+#include "synth/widelanes.h"
 
 namespace tonwerk {
 
@@ -122,6 +123,21 @@ public:
         return static_cast<std::int16_t>(e * whole + scalesample(e, fraction));
     }
 
+#if TONWERK_WIDELANES
+    // The normalisation of count entries rounded up to whole chunks, sixteen at a time.
+    [[gnu::target("avx2")]] void chunks(std::int16_t* table, std::uint16_t count) const {
+        const __m256i mean = _mm256_set1_epi16(static_cast<std::int16_t>(offset));
+        const __m256i times = _mm256_set1_epi16(whole);
+        const __m256i high = _mm256_set1_epi16(static_cast<std::int16_t>(fraction.high));
+        const __m256i low = _mm256_set1_epi16(static_cast<std::int16_t>(fraction.low));
+        for (std::uint16_t i = 0; i < count; i = static_cast<std::uint16_t>(i + chunkpad)) {
+            auto* const at = reinterpret_cast<__m256i*>(table + i);
+            const __m256i e = _mm256_sub_epi16(_mm256_loadu_si256(at), mean);
+            _mm256_storeu_si256(at, _mm256_add_epi16(_mm256_mullo_epi16(e, times), scalelanes(e, high, low)));
+        }
+    }
+#endif
+
 private:
     std::int16_t removemean(std::int16_t entry) const {
         return static_cast<std::int16_t>(static_cast<std::uint16_t>(entry) - offset);
@@ -140,12 +156,57 @@ TONWERK_WIDEVECTORS void normalisetable(std::int16_t* table, std::uint16_t count
 
 TONWERK_WIDEVECTORS void normalisegathered(std::int16_t* table, std::uint16_t count, const tablegather& gather) {
     const normaliser normalise(table, count, gather);
+#if TONWERK_WIDELANES
+    if (widelanes()) {
+        normalise.chunks(table, count);
+        return;
+    }
+#endif
     const std::uint16_t chunked = wholechunks(count);
     for (std::uint16_t i = 0; i < chunked; ++i)
         table[i] = normalise(table[i]);
 }
 
-TONWERK_WIDEVECTORS tablegather averagepairs(std::int16_t* out, const std::int16_t* in, std::uint16_t count) {
+#if TONWERK_WIDELANES
+namespace {
+
+// averagepairs sixteen at a time, the gather formed as the averages are
+// written; the lanes past the period take the last average.
+[[gnu::target("avx2")]] tablegather averagelanes(std::int16_t* out, const std::int16_t* in, std::uint16_t count) {
+    const int limit = count - 1;
+    const std::int16_t first = pairaverage(in[0], in[count - 1]);
+    const std::int16_t last = limit > 0 ? pairaverage(in[limit], in[limit - 1]) : first;
+    const __m256i ones = _mm256_set1_epi16(1);
+    const __m256i lanes = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    __m256i sums = _mm256_setzero_si256();
+    __m256i highest = _mm256_set1_epi16(first);
+    __m256i lowest = highest;
+    int k = 0;
+    for (; k < limit; k += chunkpad) {
+        __m256i averages = pairaverages(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k + 1)),
+                                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k)));
+        if (k + chunkpad > limit) {
+            const __m256i inside = _mm256_cmpgt_epi16(_mm256_set1_epi16(static_cast<std::int16_t>(limit - k)), lanes);
+            averages = _mm256_blendv_epi8(_mm256_set1_epi16(last), averages, inside);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 1 + k), averages);
+        sums = _mm256_add_epi32(sums, _mm256_madd_epi16(averages, ones));
+        highest = _mm256_max_epi16(highest, averages);
+        lowest = _mm256_min_epi16(lowest, averages);
+    }
+    out[0] = first;
+    const std::int32_t padding = k - limit;
+    return {lanesum(sums) + first - padding * last, lanemax(highest), lanemin(lowest)};
+}
+
+}  // namespace
+#endif
+
+tablegather averagepairs(std::int16_t* out, const std::int16_t* in, std::uint16_t count) {
+#if TONWERK_WIDELANES
+    if (widelanes())
+        return averagelanes(out, in, count);
+#endif
     // Averages 1 .. count - 1 in whole chunks; the entries past them take
     // the last average, which leaves the extremes alone and comes off the
     // sum again.
