@@ -42,9 +42,9 @@ constexpr std::uint32_t multiplyseed(std::uint32_t s, std::uint32_t multiplier) 
 }
 
 // Seeds that one multiplication moves along the sequence, and its
-// multiplier 16807^4 mod (2^31 − 1): a seed in 1 .. 2^31 − 2 times it is
-// the seed four steps later.
-inline constexpr std::uint16_t seedleap = 4;
+// multiplier 16807^8 mod (2^31 − 1): a seed in 1 .. 2^31 − 2 times it is
+// the seed eight steps later.
+inline constexpr std::uint16_t seedleap = 8;
 inline constexpr std::uint32_t leapmultiplier = [] {
     std::uint32_t m = 1;
     for (std::uint16_t i = 0; i < seedleap; ++i)

@@ -30,6 +30,53 @@ std::int16_t randomentry() {
     return entryof(nextrandom());
 }
 
+namespace {
+
+#if TONWERK_WIDELANES
+// Each 64-bit lane's seed times the leap multiplier, modulo 2^31 − 1, as
+// multiplyseed works it out.
+[[gnu::target("avx2")]] inline __m256i leapseeds(__m256i seeds) {
+    const __m256i modulus = _mm256_set1_epi64x(randommodulus);
+    const __m256i product = _mm256_mul_epu32(seeds, _mm256_set1_epi64x(leapmultiplier));
+    const __m256i once = _mm256_add_epi64(_mm256_and_si256(product, modulus), _mm256_srli_epi64(product, 31));
+    const __m256i twice = _mm256_add_epi64(_mm256_and_si256(once, modulus), _mm256_srli_epi64(once, 31));
+    // Below 2^31 + 2, so the 32-bit difference wraps above it unless it is due.
+    return _mm256_min_epu32(twice, _mm256_sub_epi32(twice, modulus));
+}
+
+// Whole leaps of the seeds from place i on, in AVX2 lanes: the seeds of even
+// places in one register and of odd places in the other, so that their
+// entries interleave in order. Returns the place after the last whole leap.
+[[gnu::target("avx2")]] std::uint16_t leaplanes(std::int16_t* table, std::uint16_t i, std::uint16_t count,
+                                                std::array<std::uint32_t, seedleap>& seeds) {
+    static_assert(seedleap == 8, "two registers of four seeds");
+    __m256i even = _mm256_setr_epi64x(seeds[0], seeds[2], seeds[4], seeds[6]);
+    __m256i odd = _mm256_setr_epi64x(seeds[1], seeds[3], seeds[5], seeds[7]);
+    const __m256i offset = _mm256_set1_epi32(16384);
+    const __m256i low = _mm256_set1_epi64x(0xffffffff);
+    for (; i + seedleap <= count; i = static_cast<std::uint16_t>(i + seedleap)) {
+        even = leapseeds(even);
+        odd = leapseeds(odd);
+        const __m256i evens = _mm256_srai_epi32(_mm256_sub_epi32(even, offset), 16);
+        const __m256i odds = _mm256_srai_epi32(_mm256_sub_epi32(odd, offset), 16);
+        const __m256i entries = _mm256_or_si256(_mm256_and_si256(evens, low), _mm256_slli_epi64(odds, 32));
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(entries, entries), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(table + i), _mm256_castsi256_si128(packed));
+    }
+    alignas(32) std::uint64_t evenseeds[4];
+    alignas(32) std::uint64_t oddseeds[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(evenseeds), even);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(oddseeds), odd);
+    for (std::size_t k = 0; k < 4; ++k) {
+        seeds[2 * k] = static_cast<std::uint32_t>(evenseeds[k]);
+        seeds[2 * k + 1] = static_cast<std::uint32_t>(oddseeds[k]);
+    }
+    return i;
+}
+#endif
+
+}  // namespace
+
 tablegather randomtable(std::int16_t* table, std::uint16_t count) {
     // The first seeds step one at a time from whatever seed the cell holds.
     // Once seedleap seeds of the sequence's range are known, each of them
@@ -52,18 +99,26 @@ tablegather randomtable(std::int16_t* table, std::uint16_t count) {
         randomseed = seed;
     } else {
         // Whole leaps with the seeds in registers, then the rest.
-        auto [a, b, c, d] = seeds;
         const auto leap = [table](std::uint16_t at, std::uint32_t& s) {
             s = multiplyseed(s, leapmultiplier);
             table[at] = entryof(static_cast<std::int32_t>(s));
         };
+#if TONWERK_WIDELANES
+        if (widelanes())
+            i = leaplanes(table, i, count, seeds);
+#endif
+        auto [a, b, c, d, e, f, g, h] = seeds;
         for (; i + seedleap <= count; i = static_cast<std::uint16_t>(i + seedleap)) {
             leap(i, a);
             leap(static_cast<std::uint16_t>(i + 1), b);
             leap(static_cast<std::uint16_t>(i + 2), c);
             leap(static_cast<std::uint16_t>(i + 3), d);
+            leap(static_cast<std::uint16_t>(i + 4), e);
+            leap(static_cast<std::uint16_t>(i + 5), f);
+            leap(static_cast<std::uint16_t>(i + 6), g);
+            leap(static_cast<std::uint16_t>(i + 7), h);
         }
-        seeds = {a, b, c, d};
+        seeds = {a, b, c, d, e, f, g, h};
         for (std::uint16_t j = 0; i < count; ++i, ++j)
             leap(i, seeds[j]);
         randomseed = static_cast<std::int32_t>(seeds[(count - 1) % seedleap]);

@@ -43,7 +43,7 @@ TEST(randomtable, drawsTheEntriesInOrder) {
     // range and from its last seed: the same entries as one at a time, with
     // the gather of them, and the seed left where they leave it.
     for (const std::int32_t start : {1, 0, -5, -2147483647 - 1, 2147483646, 2147483647}) {
-        for (const std::uint16_t count : {1, 3, 4, 5, 8, 9, 123, 300}) {
+        for (const std::uint16_t count : {1, 3, 4, 5, 8, 9, 15, 16, 17, 24, 123, 300}) {
             randomseed = start;
             std::vector<std::int16_t> one(count);
             std::generate(one.begin(), one.end(), randomentry);
