@@ -1,7 +1,9 @@
 #include "driver/console.h"
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 
 #include "driver/messages.h"
 
@@ -11,7 +13,27 @@ consolestate console;
 
 namespace {
 
+// Progress is held at most this long: steady to the eye, yet few writes.
+constexpr std::chrono::milliseconds progressdelay{50};
+
+struct heldprogress {
+    std::string text;
+    std::chrono::steady_clock::time_point shown{};
+};
+
+heldprogress progress;
+
+// Writes the progress held so far, before whatever the console shows next.
+void showprogress() {
+    if (progress.text.empty())
+        return;
+    std::fputs(progress.text.c_str(), stderr);
+    progress.text.clear();
+    progress.shown = std::chrono::steady_clock::now();
+}
+
 void vline(std::FILE* stream, const char* format, std::va_list args) {
+    showprogress();
     std::vfprintf(stream, format, args);
     std::fputc('\n', stream);
 }
@@ -28,6 +50,7 @@ void vreport(const char* format, std::va_list args) {
 }
 
 [[noreturn]] void endprocess() {
+    showprogress();
     std::fflush(stdout);
     std::fflush(stderr);
 #ifdef TONWERK_FUZZING
@@ -75,6 +98,7 @@ void fatalmsg(const char* format, ...) {
 }
 
 void usagemsg(const char* format, ...) {
+    showprogress();
     if (format != nullptr) {
         std::va_list args;
         va_start(args, format);
@@ -88,7 +112,9 @@ void usagemsg(const char* format, ...) {
 }
 
 void progressmsg(const char* text) {
-    std::fputs(text, stderr);
+    progress.text += text;
+    if (std::strchr(text, '\n') != nullptr || std::chrono::steady_clock::now() - progress.shown >= progressdelay)
+        showprogress();
 }
 
 void shutdown() {

@@ -37,7 +37,10 @@ void infomsg(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // on standard error, everything released, exit status 1.
 [[noreturn]] void usagemsg(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Progress of a wave file on standard error, unformatted and without a line end.
+// Progress of a wave file on standard error, unformatted and without a line
+// end. It is held for a moment, as each write to the console costs more than
+// a block takes to make, and shown at a line end, before any other message
+// and at the fatal exit, so that it keeps its place.
 void progressmsg(const char* text);
 
 // Releases every object of the run through the driver's release routine; a

@@ -237,6 +237,10 @@ TEST(fatalerrors, writefailuresineverypipeline) {
         const runresult run = runtonwerk(dir.path(), c.args, c.limit);
         EXPECT_EQ(run.status, 1);
         EXPECT_TRUE(run.err.ends_with(std::string("Error - can't write '") + c.output + "'\n")) << run.err;
+        // The progress of the blocks written so far comes before the error.
+        if (c.limit > 1000) {
+            EXPECT_NE(run.err.find(".Error - can't write"), std::string::npos) << run.err;
+        }
         EXPECT_EQ(dir.entries(), (std::vector<std::string>{"song.mid", "tune.txt"}));
     }
 }
