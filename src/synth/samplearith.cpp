@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "audio/decibel.h"
+#include "synth/widelanes.h"
 
 namespace tonwerk {
 
@@ -35,6 +36,20 @@ inline std::uint16_t wrapsample(std::int16_t& output, std::int16_t block, std::u
     return static_cast<std::uint16_t>(overflow | ((o ^ sum) & (b ^ sum)));
 }
 
+#if TONWERK_WIDELANES
+// attenuatechunks's loop in AVX2 lanes.
+[[gnu::target("avx2")]] void attenuatelanes(std::int16_t* out, const std::int16_t* in, std::uint16_t whole,
+                                            const dbscale& f) {
+    const __m256i high = _mm256_set1_epi16(static_cast<std::int16_t>(f.high));
+    const __m256i low = _mm256_set1_epi16(static_cast<std::int16_t>(f.low));
+    const __m128i shift = _mm_cvtsi32_si128(f.shift);
+    for (std::uint16_t i = 0; i < whole; i = static_cast<std::uint16_t>(i + chunkpad)) {
+        const __m256i samples = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), scalelanes(samples, high, low, shift));
+    }
+}
+#endif
+
 }  // namespace
 
 const std::array<dbscale, dbsteps> dbscales = buildscales();
@@ -54,6 +69,12 @@ TONWERK_WIDEVECTORS void attenuatechunks(std::int16_t* out, const std::int16_t* 
         return;
     }
     const dbscale f = scalefor(hundredths);
+#if TONWERK_WIDELANES
+    if (widelanes()) {
+        attenuatelanes(out, in, whole, f);
+        return;
+    }
+#endif
     for (std::uint16_t i = 0; i < whole; ++i)
         out[i] = scalesample(in[i], f);
 }

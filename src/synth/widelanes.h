@@ -33,15 +33,23 @@ inline bool widelanes() {
     return _mm256_add_epi16(floor, _mm256_and_si256(differing, _mm256_srli_epi16(floor, 15)));
 }
 
-// scalesample in each lane, for a factor without shift.
-[[gnu::target("avx2")]] inline __m256i scalelanes(__m256i samples, __m256i high, __m256i low) {
-    const __m256i magnitude = _mm256_abs_epi16(samples);
+// scalesample's quotient of each lane's unsigned magnitude, before the shift.
+[[gnu::target("avx2")]] inline __m256i quotientlanes(__m256i magnitude, __m256i high, __m256i low) {
     const __m256i cross = _mm256_mulhi_epu16(magnitude, low);
     const __m256i lowsum = _mm256_add_epi16(_mm256_mullo_epi16(magnitude, high), cross);
     // The low digits carry exactly when their sum wrapped below the cross term.
     const __m256i nocarry = _mm256_cmpeq_epi16(_mm256_max_epu16(lowsum, cross), lowsum);
-    const __m256i quotient =
-        _mm256_add_epi16(_mm256_add_epi16(_mm256_mulhi_epu16(magnitude, high), _mm256_set1_epi16(1)), nocarry);
+    return _mm256_add_epi16(_mm256_add_epi16(_mm256_mulhi_epu16(magnitude, high), _mm256_set1_epi16(1)), nocarry);
+}
+
+// scalesample in each lane, for a factor without shift.
+[[gnu::target("avx2")]] inline __m256i scalelanes(__m256i samples, __m256i high, __m256i low) {
+    return _mm256_sign_epi16(quotientlanes(_mm256_abs_epi16(samples), high, low), samples);
+}
+
+// scalesample in each lane.
+[[gnu::target("avx2")]] inline __m256i scalelanes(__m256i samples, __m256i high, __m256i low, __m128i shift) {
+    const __m256i quotient = _mm256_srl_epi16(quotientlanes(_mm256_abs_epi16(samples), high, low), shift);
     return _mm256_sign_epi16(quotient, samples);
 }
 

@@ -52,7 +52,11 @@ TEST(attenuatechunks, attenuatesWholeChunksFromTheSource) {
     std::vector<std::int16_t> samples(65536 + chunkpad);
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<std::int16_t>(i);
-    for (const std::uint16_t hundredths : {0, 49, 100, 2000, 6000}) {
+    // Every whole dB, each with its own shift, and below 50 hundredths a copy.
+    std::vector<std::uint16_t> attenuations = {0, 49};
+    for (std::uint16_t db = 1; db <= 61; ++db)
+        attenuations.push_back(static_cast<std::uint16_t>(db * 100));
+    for (const std::uint16_t hundredths : attenuations) {
         std::vector<std::int16_t> out(samples.size(), 7);
         for (std::size_t at = 0, run = 1; at < 65536; at += run, run = run % 41 + 1)
             attenuatechunks(out.data() + at, samples.data() + at, static_cast<std::uint16_t>(run), hundredths);
