@@ -44,8 +44,7 @@ inline std::uint16_t wrapsample(std::int16_t& output, std::int16_t block, std::u
     const __m256i low = _mm256_set1_epi16(static_cast<std::int16_t>(f.low));
     const __m128i shift = _mm_cvtsi32_si128(f.shift);
     for (std::uint16_t i = 0; i < whole; i = static_cast<std::uint16_t>(i + chunkpad)) {
-        const __m256i samples = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), scalelanes(samples, high, low, shift));
+        storelanes(out + i, scalelanes(loadlanes(in + i), high, low, shift));
     }
 }
 #endif
@@ -86,6 +85,7 @@ TONWERK_WIDEVECTORS std::uint16_t wrapadd(std::int16_t* output, const std::int16
             overflow = wrapsample(output[i], block[i], overflow);
         return overflow;
     }
+
     // The last chunk's sums are formed from the output before any of it
     // changes, and stored after the whole chunks.
     const auto lastat = static_cast<std::uint16_t>(count - chunkpad);

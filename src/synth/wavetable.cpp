@@ -186,9 +186,8 @@ public:
         const __m256i high = _mm256_set1_epi16(static_cast<std::int16_t>(fraction.high));
         const __m256i low = _mm256_set1_epi16(static_cast<std::int16_t>(fraction.low));
         for (std::uint16_t i = 0; i < count; i = static_cast<std::uint16_t>(i + chunkpad)) {
-            auto* const at = reinterpret_cast<__m256i*>(table + i);
-            const __m256i e = _mm256_sub_epi16(_mm256_loadu_si256(at), mean);
-            _mm256_storeu_si256(at, _mm256_add_epi16(_mm256_mullo_epi16(e, times), scalelanes(e, high, low)));
+            const __m256i e = _mm256_sub_epi16(loadlanes(table + i), mean);
+            storelanes(table + i, _mm256_add_epi16(_mm256_mullo_epi16(e, times), scalelanes(e, high, low)));
         }
     }
 #endif
@@ -238,13 +237,12 @@ namespace {
     __m256i lowest = highest;
     int k = 0;
     for (; k < limit; k += chunkpad) {
-        __m256i averages = pairaverages(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k + 1)),
-                                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k)));
+        __m256i averages = pairaverages(loadlanes(in + k + 1), loadlanes(in + k));
         if (k + chunkpad > limit) {
             const __m256i inside = _mm256_cmpgt_epi16(_mm256_set1_epi16(static_cast<std::int16_t>(limit - k)), lanes);
             averages = _mm256_blendv_epi8(_mm256_set1_epi16(last), averages, inside);
         }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 1 + k), averages);
+        storelanes(out + 1 + k, averages);
         sums = _mm256_add_epi32(sums, _mm256_madd_epi16(averages, ones));
         highest = _mm256_max_epi16(highest, averages);
         lowest = _mm256_min_epi16(lowest, averages);

@@ -25,6 +25,16 @@ inline bool widelanes() {
     return present;
 }
 
+// Sixteen samples from memory at any alignment.
+[[gnu::target("avx2")]] inline __m256i loadlanes(const std::int16_t* samples) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(samples));
+}
+
+// Sixteen samples to memory at any alignment.
+[[gnu::target("avx2")]] inline void storelanes(std::int16_t* samples, __m256i lanes) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples), lanes);
+}
+
 // (a + b) / 2 truncated toward zero in each lane: the floor from the shared
 // and the differing bits, one up for an odd negative sum.
 [[gnu::target("avx2")]] inline __m256i pairaverages(__m256i a, __m256i b) {
