@@ -35,6 +35,8 @@ void generator::produce(std::int16_t* buffer, std::uint32_t count, std::uint32_t
             skip(n);
             // A clip lowers the rest of the block, so the mix works on a copy.
             const std::uint16_t overflow = wrapadd(buffer, kept, n, 0);
+            // The next block's kept samples, a cache line at a time, are
+            // fetched while the other voices play.
             for (std::uint16_t i = 0; i < voiceblock; i = static_cast<std::uint16_t>(i + 32))
                 __builtin_prefetch(kept + n + i);
             if (overflowed(overflow)) {
