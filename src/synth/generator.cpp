@@ -52,10 +52,15 @@ void generator::produce(std::int16_t* buffer, std::uint32_t count, std::uint32_t
             take.record(elapsed, shaped, n);
             clips = mixadd(buffer, shaped, n);
         }
-        // From a clip on the voice is quieter than any kept one.
-        if (clips != 0)
-            take.drop();
         level = static_cast<std::uint16_t>(level + clips);
+        // From a clip on the voice sounds as one that started at its raised level.
+        if (clips != 0 && take.key() != nullptr) {
+            voicekey raised = *take.key();
+            raised.level = level;
+            const std::uint32_t capacity = take.capacity();
+            take.drop();
+            take = voicetake::following(raised, elapsed + n, capacity);
+        }
         buffer += n;
         count -= n;
         elapsed += n;

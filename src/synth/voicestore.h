@@ -1,7 +1,9 @@
-// Shaped voices kept for replay. Until it clips, a voice's samples after its
-// level and modulators, before the mix, depend only on the partial that made
-// it, its frequency, duration and level: a later note that starts the same
-// voice replays the samples the first one made instead of making them again.
+// Shaped voices kept for replay. A voice's samples after its level and
+// modulators, before the mix, depend only on the partial that made it, its
+// frequency, duration and level: a later note that starts the same voice
+// replays the samples the first one made instead of making them again. A
+// clip raises the level for the voice's later blocks, which from there on
+// are those of a voice that started at the raised level.
 #pragma once
 
 #include <cstdint>
@@ -30,12 +32,14 @@ void setkeptsamples(std::uint32_t samples);
 // The samples kept now, over all voices.
 std::uint32_t keptsamples();
 
-// The kept samples of one key.
+// The kept samples of one key: those from start up to valid, at their
+// places in the voice.
 struct keptvoice {
     voicekey key{};
     std::unique_ptr<std::int16_t[]> samples;  // null: a free entry
     std::uint32_t capacity = 0;
-    std::uint32_t valid = 0;    // samples kept, from the first on
+    std::uint32_t start = 0;    // the first sample kept
+    std::uint32_t valid = 0;    // the sample after the last one kept
     std::uint32_t lastuse = 0;  // the note start that last took it
     std::uint16_t users = 0;    // takes that replay or record it
     bool recorded = false;      // a take records it
@@ -51,6 +55,11 @@ public:
     // the capacity samples the voice may make, making room by letting unused
     // ones go. Without room or memory the take is empty. Called when a note starts.
     voicetake(const voicekey& key, std::uint32_t capacity);
+    // The take of a voice that clipped, from sample first on: it then sounds
+    // as a voice of the key, which has its raised level. It replays the
+    // key's kept samples from there, or records them, taking an entry made
+    // ready at a note start, as rendering allocates nothing; or neither.
+    static voicetake following(const voicekey& key, std::uint32_t first, std::uint32_t capacity);
     voicetake(const voicetake&) = delete;
     voicetake& operator=(const voicetake&) = delete;
     voicetake(voicetake&& other) noexcept;
@@ -63,10 +72,14 @@ public:
     // The kept samples first .. first + count - 1, null unless the voice
     // replays and all of them are kept.
     const std::int16_t* replay(std::uint32_t first, std::uint16_t count) const {
-        if (!replays() || std::uint64_t{first} + count > entry->valid)
+        if (!replays() || first < entry->start || std::uint64_t{first} + count > entry->valid)
             return nullptr;
         return entry->samples.get() + first;
     }
+    // The key of the kept samples, and the samples the voice may make; an
+    // empty take has neither.
+    const voicekey* key() const { return entry != nullptr ? &entry->key : nullptr; }
+    std::uint32_t capacity() const { return entry != nullptr ? entry->capacity : 0; }
     // For a voice that makes its own samples from first on, as it had made
     // those before: true when it records them, going on from the kept ones
     // where no other voice records them; otherwise it lets go of them.
@@ -81,6 +94,8 @@ public:
     void close();
 
 private:
+    voicetake(keptvoice* entry, bool recording) : entry(entry), recording(recording) {}
+
     keptvoice* entry = nullptr;
     bool recording = false;
 };

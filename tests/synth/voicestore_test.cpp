@@ -101,6 +101,54 @@ TEST_F(voicestoretest, aVoiceRecordsOnWhereAnEarlierRecordingStopped) {
     EXPECT_FALSE(later.recordfrom(25));  // a whole recording is not made longer
 }
 
+TEST_F(voicestoretest, aClippedVoiceFollowsTheKeyOfItsRaisedLevel) {
+    const std::vector<std::int16_t> made = ramp(11, 200);
+    voicekey raised = keya;
+    raised.level = 10;
+    // Before any note start no entry is ready, and rendering makes none.
+    EXPECT_EQ(voicetake::following(raised, 40, 100).key(), nullptr);
+    const voicetake note(keyb, 100);  // a note start makes entries ready
+    voicetake clipped = voicetake::following(raised, 40, 100);
+    ASSERT_NE(clipped.key(), nullptr);
+    EXPECT_EQ(*clipped.key(), raised);
+    EXPECT_GE(clipped.capacity(), 100u);
+    EXPECT_FALSE(clipped.replays());
+    clipped.record(40, made.data() + 40, 30);
+    // A voice that clipped later replays from the kept samples; one that
+    // clipped earlier finds none of its own.
+    const voicetake later = voicetake::following(raised, 50, 100);
+    ASSERT_TRUE(later.replays());
+    EXPECT_EQ(*later.replay(50, 20), made[50]);
+    EXPECT_EQ(later.replay(39, 5), nullptr);
+    EXPECT_EQ(voicetake::following(raised, 30, 100).key(), nullptr);
+    // The recording goes on, and once no voice holds it a voice that
+    // clipped earlier records it anew from its own place.
+    clipped.record(70, made.data() + 70, 10);
+    EXPECT_NE(later.replay(70, 10), nullptr);
+    clipped.close();
+    voicetake again = voicetake::following(raised, 30, 100);
+    EXPECT_EQ(again.key(), nullptr);  // the later voice still replays
+}
+
+TEST_F(voicestoretest, aNoteStartFindsTheEntriesOfClippedVoices) {
+    voicekey raised = keya;
+    raised.level = 12;
+    const voicetake note(keyb, 100);
+    voicetake clipped = voicetake::following(raised, 20, 100);
+    clipped.record(20, ramp(0, 50).data(), 50);
+    clipped.close();
+    // A voice that starts at the raised level records from its start anew.
+    voicetake starting(raised, 100);
+    ASSERT_NE(starting.key(), nullptr);
+    EXPECT_FALSE(starting.replays());
+    starting.record(0, ramp(-20, 100).data(), 100);
+    starting.close();
+    const voicetake replaying(raised, 100);
+    ASSERT_TRUE(replaying.replays());
+    EXPECT_EQ(*replaying.replay(0, 1), -20);
+    EXPECT_EQ(*replaying.replay(99, 1), 79);
+}
+
 TEST_F(voicestoretest, unusedVoicesMakeRoomAndVoicesInUseKeepTheirs) {
     setkeptsamples(150);
     EXPECT_LE(keptsamples(), 150u);
