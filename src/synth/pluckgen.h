@@ -35,9 +35,10 @@ private:
     // by a two-point average and normalised; restarts the fade.
     void smooth();
 
-    // Two periods with the room that their smoothing takes.
-    std::array<std::int16_t, wavetablesize + chunkpad> tablea{};
-    std::array<std::int16_t, wavetablesize + chunkpad> tableb{};
+    // Two periods with the room that their smoothing takes, each starting
+    // a cache line, so that no chunk of them straddles two.
+    alignas(64) std::array<std::int16_t, wavetablesize + chunkpad> tablea{};
+    alignas(64) std::array<std::int16_t, wavetablesize + chunkpad> tableb{};
     std::int16_t* current;
     std::int16_t* other;
     waveperiod period;

@@ -225,31 +225,36 @@ TONWERK_WIDEVECTORS void normalisegathered(std::int16_t* table, std::uint16_t co
 namespace {
 
 // averagepairs sixteen at a time, the gather formed as the averages are
-// written; the lanes past the period take the last average.
+// written; the lanes past the period take the last average. The chunks are
+// read and written at whole-chunk places, as the normalisation writes and
+// reads them: an entry's earlier neighbour comes from the chunk before, by
+// a shift across the lanes.
 [[gnu::target("avx2")]] tablegather averagelanes(std::int16_t* out, const std::int16_t* in, std::uint16_t count) {
-    const int limit = count - 1;
-    const std::int16_t first = pairaverage(in[0], in[count - 1]);
-    const std::int16_t last = limit > 0 ? pairaverage(in[limit], in[limit - 1]) : first;
+    const std::int16_t last = count > 1 ? pairaverage(in[count - 1], in[count - 2]) : in[0];
     const __m256i ones = _mm256_set1_epi16(1);
     const __m256i lanes = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     __m256i sums = _mm256_setzero_si256();
-    __m256i highest = _mm256_set1_epi16(first);
+    __m256i highest = _mm256_set1_epi16(last);
     __m256i lowest = highest;
+    // The first entry's neighbour is the last, in the top lane of the chunk before.
+    __m256i before = _mm256_set1_epi16(in[count - 1]);
     int k = 0;
-    for (; k < limit; k += chunkpad) {
-        __m256i averages = pairaverages(loadlanes(in + k + 1), loadlanes(in + k));
-        if (k + chunkpad > limit) {
-            const __m256i inside = _mm256_cmpgt_epi16(_mm256_set1_epi16(static_cast<std::int16_t>(limit - k)), lanes);
+    for (; k < count; k += chunkpad) {
+        const __m256i entries = loadlanes(in + k);
+        const __m256i earlier = _mm256_alignr_epi8(entries, _mm256_permute2x128_si256(before, entries, 0x21), 14);
+        __m256i averages = pairaverages(entries, earlier);
+        if (k + chunkpad > count) {
+            const __m256i inside = _mm256_cmpgt_epi16(_mm256_set1_epi16(static_cast<std::int16_t>(count - k)), lanes);
             averages = _mm256_blendv_epi8(_mm256_set1_epi16(last), averages, inside);
         }
-        storelanes(out + 1 + k, averages);
+        storelanes(out + k, averages);
         sums = _mm256_add_epi32(sums, _mm256_madd_epi16(averages, ones));
         highest = _mm256_max_epi16(highest, averages);
         lowest = _mm256_min_epi16(lowest, averages);
+        before = entries;
     }
-    out[0] = first;
-    const std::int32_t padding = k - limit;
-    return {lanesum(sums) + first - padding * last, lanemax(highest), lanemin(lowest)};
+    const std::int32_t padding = k - count;
+    return {lanesum(sums) - padding * last, lanemax(highest), lanemin(lowest)};
 }
 
 }  // namespace
