@@ -30,6 +30,11 @@ struct voicestore {
     // A deque, so that an entry stays in place while more are made.
     std::deque<keptvoice> entries;
     std::unordered_map<voicekey, keptvoice*, keyhash> index;
+    // The indexed entries no voice holds, the least recently held first,
+    // and the entries without a key, linked through their newer pointers.
+    keptvoice* oldest = nullptr;
+    keptvoice* newest = nullptr;
+    keptvoice* free = nullptr;
     // Entries with room but no key yet, made at note starts, and those that
     // clipped voices have taken since, indexed at the next note start.
     std::array<keptvoice*, readylimit> ready{};
@@ -39,49 +44,61 @@ struct voicestore {
     std::uint32_t readycapacity = 0;  // the most samples a voice asked for
     std::uint32_t limit = keptsamplelimit;
     std::uint32_t kept = 0;  // capacity of all entries
-    std::uint32_t starts = 0;
 };
 
 voicestore store;
 
-// True for an entry that is ready or taken but not yet indexed.
-bool unindexed(const keptvoice& v) {
-    const auto holds = [&v](const auto& list, std::uint16_t count) {
-        return std::find(list.begin(), list.begin() + count, &v) != list.begin() + count;
-    };
-    return holds(store.ready, store.readycount) || holds(store.taken, store.takencount);
+// Appends an unused indexed entry to the list, as the most recently held.
+void list(keptvoice& v) {
+    v.older = store.newest;
+    v.newer = nullptr;
+    (store.newest != nullptr ? store.newest->newer : store.oldest) = &v;
+    store.newest = &v;
+    v.listed = true;
+}
+
+// Takes an entry off the list, when it is on it.
+void unlist(keptvoice& v) {
+    if (!v.listed)
+        return;
+    (v.older != nullptr ? v.older->newer : store.oldest) = v.newer;
+    (v.newer != nullptr ? v.newer->older : store.newest) = v.older;
+    v.older = nullptr;
+    v.newer = nullptr;
+    v.listed = false;
 }
 
 void letgo(keptvoice& v) {
-    store.index.erase(v.key);
+    unlist(v);
+    if (v.indexed)
+        store.index.erase(v.key);
     store.kept -= v.capacity;
     v = keptvoice{};
+    v.newer = store.free;
+    store.free = &v;
 }
 
-// Lets the least recently taken unused voice go; false when every one is in use.
+// Lets the least recently held unused entry go; false when every one is in use.
 bool letoldestgo() {
-    std::size_t oldest = store.entries.size();
-    for (std::size_t e = 0; e < store.entries.size(); ++e) {
-        const keptvoice& v = store.entries[e];
-        if (v.samples != nullptr && v.users == 0 && !unindexed(v) &&
-            (oldest == store.entries.size() || v.lastuse < store.entries[oldest].lastuse))
-            oldest = e;
-    }
-    if (oldest == store.entries.size())
+    if (store.oldest == nullptr)
         return false;
-    letgo(store.entries[oldest]);
+    letgo(*store.oldest);
     return true;
 }
 
-// A free entry, made if there is room for one; null when there is none.
+// An entry without a key, made if there is room for one, else the least
+// recently held unused one let go; null when there is none.
 keptvoice* freeentry() {
-    const auto free = std::find_if(store.entries.begin(), store.entries.end(),
-                                   [](const keptvoice& v) { return v.samples == nullptr; });
-    if (free != store.entries.end())
-        return &*free;
-    if (store.entries.size() >= entrylimit)
-        return nullptr;
-    return &store.entries.emplace_back();
+    if (store.free == nullptr) {
+        if (store.entries.size() < entrylimit)
+            return &store.entries.emplace_back();
+        if (!letoldestgo())
+            return nullptr;
+    }
+    keptvoice* const v = store.free;
+    store.free = v->newer;
+    v->newer = nullptr;
+    return v;
 }
 
 // Lets go of the entries made ready.
@@ -91,31 +108,37 @@ void letreadygo() {
     store.readycount = 0;
 }
 
-// An entry with room for capacity samples, null without room or memory;
-// with making set, room is made by letting the entries made ready go and
-// then the least recently taken unused ones.
-keptvoice* newentry(std::uint32_t capacity, bool making) {
+// Gives an entry that has none room for capacity samples; false without room
+// or memory. With making set, room is made by letting the entries made ready
+// go and then the least recently held unused ones.
+bool giveroom(keptvoice& v, std::uint32_t capacity, bool making) {
     if (making && store.kept + capacity > store.limit)
         letreadygo();
     while (store.kept + capacity > store.limit)
         if (!making || !letoldestgo())
-            return nullptr;
-    keptvoice* const free = freeentry();
-    if (free == nullptr)
-        return nullptr;
-    std::unique_ptr<std::int16_t[]> samples(new (std::nothrow) std::int16_t[capacity]);
-    if (samples == nullptr)
-        return nullptr;
-    free->samples = std::move(samples);
-    free->capacity = capacity;
+            return false;
+    v.samples.reset(new (std::nothrow) std::int16_t[capacity]);
+    if (v.samples == nullptr)
+        return false;
+    v.capacity = capacity;
     store.kept += capacity;
-    return free;
+    return true;
+}
+
+// Enters the entry under its key.
+void enter(keptvoice& v) {
+    store.index.emplace(v.key, &v);
+    v.indexed = true;
 }
 
 // At a note start: indexes the entries that clipped voices took.
 void indextaken() {
-    for (std::uint16_t k = 0; k < store.takencount; ++k)
-        store.index.emplace(store.taken[k]->key, store.taken[k]);
+    for (std::uint16_t k = 0; k < store.takencount; ++k) {
+        keptvoice& v = *store.taken[k];
+        enter(v);
+        if (v.users == 0)
+            list(v);
+    }
     store.takencount = 0;
 }
 
@@ -128,9 +151,13 @@ void makeready(std::uint32_t capacity) {
         store.readycapacity = capacity;
     }
     while (store.readycount < readylimit) {
-        keptvoice* const v = newentry(store.readycapacity, false);
+        keptvoice* const v = freeentry();
         if (v == nullptr)
             return;
+        if (!giveroom(*v, store.readycapacity, false)) {
+            letgo(*v);
+            return;
+        }
         store.ready[store.readycount++] = v;
     }
 }
@@ -146,9 +173,20 @@ keptvoice* hold(keptvoice& v, bool records, std::uint32_t first) {
         v.recorded = true;
         v.whole = false;
     }
+    unlist(v);
     ++v.users;
-    v.lastuse = store.starts;
     return &v;
+}
+
+// A noted entry recorded from its start by one more voice when it gets room
+// for capacity samples (made as giveroom makes it); null, the entry left
+// noted, when it does not.
+keptvoice* recordfromstart(keptvoice& v, std::uint32_t capacity, bool making) {
+    unlist(v);
+    if (giveroom(v, capacity, making))
+        return hold(v, true, 0);
+    list(v);
+    return nullptr;
 }
 
 // The entry of the key, indexed or taken since the last note start; null when none.
@@ -179,23 +217,33 @@ std::uint32_t keptsamples() {
 voicetake::voicetake(const voicekey& key, std::uint32_t capacity) {
     if (capacity > store.limit)
         return;
-    ++store.starts;
     indextaken();
-    if (keptvoice* const v = findentry(key)) {
+    keptvoice* const v = findentry(key);
+    if (v == nullptr) {
+        // A key heard for the first time is recorded while there is room;
+        // once there is none, it is only noted, as a voice that sounds once
+        // is not worth letting another go for.
+        if (keptvoice* const heard = freeentry()) {
+            heard->key = key;
+            enter(*heard);
+            entry = recordfromstart(*heard, capacity, false);
+        }
+        recording = entry != nullptr;
+    } else if (v->samples == nullptr) {
+        // Heard before: this voice records it, making room if it must.
+        entry = recordfromstart(*v, capacity, true);
+        recording = entry != nullptr;
+    } else {
         // A voice with nothing to replay from its start records it anew.
         recording = (v->start > 0 || v->valid == 0) && !v->recorded && v->users == 0;
         entry = hold(*v, recording, 0);
-    } else if (keptvoice* const made = newentry(capacity, true)) {
-        made->key = key;
-        store.index.emplace(key, made);
-        recording = true;
-        entry = hold(*made, recording, 0);
     }
     makeready(capacity);
 }
 
 voicetake voicetake::following(const voicekey& key, std::uint32_t first, std::uint32_t capacity) {
-    if (keptvoice* const v = findentry(key)) {
+    keptvoice* const v = findentry(key);
+    if (v != nullptr && v->samples != nullptr) {
         const bool within = v->start <= first && first < v->valid;
         // Another voice's recording may go on from where it stopped, or,
         // when no voice holds it, start again from here.
@@ -207,10 +255,18 @@ voicetake voicetake::following(const voicekey& key, std::uint32_t first, std::ui
     }
     if (store.readycount == 0 || store.takencount == readylimit || capacity > store.readycapacity)
         return voicetake();
-    keptvoice* const v = store.ready[--store.readycount];
-    store.taken[store.takencount++] = v;
-    v->key = key;
-    return voicetake(hold(*v, true, first), true);
+    keptvoice* const ready = store.ready[--store.readycount];
+    if (v != nullptr) {
+        // A noted key takes over the room made ready.
+        v->samples = std::move(ready->samples);
+        v->capacity = ready->capacity;
+        ready->capacity = 0;
+        letgo(*ready);
+        return voicetake(hold(*v, true, first), true);
+    }
+    store.taken[store.takencount++] = ready;
+    ready->key = key;
+    return voicetake(hold(*ready, true, first), true);
 }
 
 voicetake::voicetake(voicetake&& other) noexcept
@@ -267,7 +323,8 @@ void voicetake::drop() {
     keptvoice& v = *entry;
     if (recording)
         v.recorded = false;
-    --v.users;
+    if (--v.users == 0 && v.indexed)
+        list(v);
     entry = nullptr;
     recording = false;
 }

@@ -40,10 +40,15 @@ struct keptvoice {
     std::uint32_t capacity = 0;
     std::uint32_t start = 0;    // the first sample kept
     std::uint32_t valid = 0;    // the sample after the last one kept
-    std::uint32_t lastuse = 0;  // the note start that last took it
     std::uint16_t users = 0;    // takes that replay or record it
     bool recorded = false;      // a take records it
     bool whole = false;         // recorded to the end of its voice
+    bool indexed = false;       // found by its key
+    // The neighbours in the list of unused entries, oldest first, or the
+    // next free entry.
+    keptvoice* older = nullptr;
+    keptvoice* newer = nullptr;
+    bool listed = false;
 };
 
 // A voice's hold on the kept samples of its key: replaying them, recording

@@ -154,29 +154,27 @@ TEST_F(voicestoretest, unusedVoicesMakeRoomAndVoicesInUseKeepTheirs) {
     EXPECT_LE(keptsamples(), 150u);
     {
         voicetake tooLong(keya, 151);
-        EXPECT_FALSE(tooLong.replays());
+        EXPECT_EQ(tooLong.key(), nullptr);
         tooLong.record(0, ramp(0, 1).data(), 1);
     }
-    voicetake first(keya, 100);
+    voicetake first(keya, 100);  // recorded while there is room
+    EXPECT_NE(first.key(), nullptr);
     first.record(0, ramp(0, 10).data(), 10);
-    {
-        voicetake crowded(keyb, 100);  // the first is still in use
-        crowded.record(0, ramp(0, 10).data(), 10);
-        voicetake replayer(keyb, 100);
-        EXPECT_FALSE(replayer.replays());
-    }
+    // Without room a new key is only noted, and the first is in use.
+    EXPECT_EQ(voicetake(keyb, 100).key(), nullptr);
+    EXPECT_EQ(voicetake(keyb, 100).key(), nullptr);
     first.close();
-    voicetake second(keyb, 100);  // takes the first's room
-    second.close();
-    voicetake firstagain(keya, 100);
-    EXPECT_FALSE(firstagain.replays());
+    // Heard again, the noted key takes the unused first one's room.
+    voicetake second(keyb, 100);
+    ASSERT_NE(second.key(), nullptr);
+    EXPECT_FALSE(second.replays());
+    EXPECT_EQ(keptsamples(), 100u);
     setkeptsamples(0);
     EXPECT_EQ(keptsamples(), 100u);  // still in use
-    firstagain.close();
+    second.close();
     setkeptsamples(0);
     EXPECT_EQ(keptsamples(), 0u);
-    voicetake none(keya, 1);
-    EXPECT_FALSE(none.replays());
+    EXPECT_EQ(voicetake(keya, 1).key(), nullptr);
 }
 
 // Renders the tune in blocks of the given size until it ends.
