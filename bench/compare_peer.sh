@@ -3,6 +3,7 @@
 # with timidity, the same sample rate and A-law output, and prints both CPU times
 # (the least of ROUNDS runs each, 5 by default).
 # Usage: bench/compare_peer.sh [path/to/tonwerk]   (default: build-bench/tonwerk)
+# PLAYED=1 renders the variant of the tune whose notes all differ a little.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=${1:-build-bench/tonwerk}
@@ -11,7 +12,7 @@ if ! command -v timidity >/dev/null; then
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-python3 bench/make_suite.py "$work/tune.mid"
+python3 bench/make_suite.py ${PLAYED:+--played} "$work/tune.mid"
 
 # Each program runs rounds times, the two in turn, and the least CPU time
 # (user plus system) of each counts: on a shared machine the other runs
