@@ -36,7 +36,7 @@ std::uint32_t keptsamples();
 // places in the voice.
 struct keptvoice {
     voicekey key{};
-    std::unique_ptr<std::int16_t[]> samples;  // null: a free entry
+    std::unique_ptr<std::int16_t[]> samples;  // null: a free entry, or a key only noted
     std::uint32_t capacity = 0;
     std::uint32_t start = 0;    // the first sample kept
     std::uint32_t valid = 0;    // the sample after the last one kept
@@ -56,9 +56,11 @@ struct keptvoice {
 class voicetake {
 public:
     voicetake() = default;
-    // Takes the kept samples of the key; when there are none, room to record
-    // the capacity samples the voice may make, making room by letting unused
-    // ones go. Without room or memory the take is empty. Called when a note starts.
+    // Takes the kept samples of the key, or room to record the capacity
+    // samples the voice may make: for a new key while there is room, else it
+    // is only noted; for a noted one, room made by letting the least recently
+    // held unused voices go. Without room or memory the take is empty.
+    // Called when a note starts.
     voicetake(const voicekey& key, std::uint32_t capacity);
     // The take of a voice that clipped, from sample first on: it then sounds
     // as a voice of the key, which has its raised level. It replays the
