@@ -60,8 +60,7 @@ TONWERK_WIDEVECTORS void attenuateblock(std::int16_t* buffer, std::uint16_t coun
     eachsample(buffer, count, [f](std::int16_t sample) { return scalesample(sample, f); });
 }
 
-TONWERK_WIDEVECTORS void attenuatechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t count,
-                                         std::uint16_t hundredths) {
+void attenuatechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t count, std::uint16_t hundredths) {
     const std::uint16_t whole = wholechunks(count);
     if (hundredths < 50) {
         std::copy_n(in, whole, out);

@@ -208,7 +208,7 @@ TONWERK_WIDEVECTORS void normalisetable(std::int16_t* table, std::uint16_t count
     eachsample(table, count, normaliser(table, count, gathertable(table, count)));
 }
 
-TONWERK_WIDEVECTORS void normalisegathered(std::int16_t* table, std::uint16_t count, const tablegather& gather) {
+void normalisegathered(std::int16_t* table, std::uint16_t count, const tablegather& gather) {
     const normaliser normalise(table, count, gather);
 #if TONWERK_WIDELANES
     if (widelanes()) {
