@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "audio/decibel.h"
-#include "synth/widelanes.h"
+#include "audio/widelanes.h"
 
 namespace tonwerk {
 

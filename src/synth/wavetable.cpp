@@ -6,7 +6,7 @@
 
 #include "synth/nextrandom.h"
 #include "synth/samplearith.h"
-#include "synth/widelanes.h"
+#include "audio/widelanes.h"
 
 namespace tonwerk {
 

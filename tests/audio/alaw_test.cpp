@@ -117,6 +117,22 @@ TEST(alaw, blockcodesthesmallerofcapacityandhalftheinputsize) {
     }
 }
 
+TEST(alaw, blockcodeseverysampleasitcodesalone) {
+    // Every sample value, four blocks of 16384, and a short block after a
+    // whole run of them.
+    for (int first = -32768; first < 32768; first += 16384) {
+        std::vector<std::int16_t> input(16384 + 7);
+        for (std::size_t i = 0; i < input.size(); ++i)
+            input[i] = static_cast<std::int16_t>(first + static_cast<int>(i));
+        std::vector<std::uint8_t> output(input.size());
+        EXPECT_EQ(alawblock(output.data(), static_cast<std::uint16_t>(input.size()), input.data(),
+                            static_cast<std::uint16_t>(2 * input.size())),
+                  2 * input.size());
+        for (std::size_t i = 0; i < input.size(); ++i)
+            ASSERT_EQ(output[i], blockcode(input[i])) << input[i];
+    }
+}
+
 TEST(alaw, blockcodesinplace) {
     const std::vector<std::int16_t> original = ramp(960);
     std::vector<std::int16_t> buffer = original;

@@ -1,5 +1,5 @@
-// AVX2 forms of the sample arithmetic, for the table loops that the compiler
-// does not vectorise well by itself: sixteen 16-bit lanes per register.
+// AVX2 forms of the sample arithmetic, for the loops that the compiler does
+// not vectorise well by itself: sixteen 16-bit lanes per register.
 // TONWERK_WIDELANES is 1 where they are built; they run only on a processor
 // that has AVX2, and TONWERK_PORTABLE builds the baseline loops alone.
 #pragma once
@@ -14,8 +14,6 @@
 #if TONWERK_WIDELANES
 
 #include <cstdint>
-
-#include "synth/samplearith.h"
 
 namespace tonwerk {
 
