@@ -151,6 +151,9 @@ void makeready(std::uint32_t capacity) {
         store.readycapacity = capacity;
     }
     while (store.readycount < readylimit) {
+        // Entries held for keys are not let go for entries made ready.
+        if (store.free == nullptr && store.entries.size() >= entrylimit)
+            return;
         keptvoice* const v = freeentry();
         if (v == nullptr)
             return;
