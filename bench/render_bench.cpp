@@ -8,8 +8,8 @@
 #include "audio/alawblock.h"
 #include "benchtunes.h"
 #include "ringgen/ringgen.h"
-#include "synth/multisynth.h"
-#include "synth/voicestore.h"
+#include "synth/engine/multisynth.h"
+#include "synth/speed/voicestore.h"
 
 namespace tonwerk::bench {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "fuzzrun.h"
 #include "midi/midifread.h"
-#include "synth/multisynth.h"
+#include "synth/engine/multisynth.h"
 #include "tones/midifconvert.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/console.h"
-#include "driver/tonwerkrun.h"
+#include "console/console.h"
+#include "driver/run.h"
 
 namespace tonwerk::fuzzing {
 
@@ -45,7 +45,7 @@ inline void runprogram(std::vector<std::string> args) {
     for (const std::string& arg : args)
         argv.push_back(arg.c_str());
     try {
-        tonwerkrun(static_cast<int>(argv.size()), argv.data());
+        run(static_cast<int>(argv.size()), argv.data());
     } catch (const fatalexit&) {
     }
 }

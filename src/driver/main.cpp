@@ -1,5 +1,5 @@
-#include "driver/tonwerkrun.h"
+#include "driver/run.h"
 
 int main(int argc, char** argv) {
-    return tonwerk::tonwerkrun(argc, argv);
+    return tonwerk::run(argc, argv);
 }

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <new>
 
-#include "driver/console.h"
-#include "driver/messages.h"
+#include "console/console.h"
+#include "console/messages.h"
 
 namespace tonwerk {
 

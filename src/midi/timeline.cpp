@@ -2,8 +2,8 @@
 // delta list, each track inserted in one forward walk from the cursor.
 #include <new>
 
-#include "driver/console.h"
-#include "driver/messages.h"
+#include "console/console.h"
+#include "console/messages.h"
 #include "midi/midifread.h"
 
 namespace tonwerk {

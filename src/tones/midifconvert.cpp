@@ -10,8 +10,8 @@
 #include <memory>
 #include <new>
 
-#include "driver/console.h"
-#include "driver/messages.h"
+#include "console/console.h"
+#include "console/messages.h"
 #include "tones/instclassof.h"
 #include "tones/levelof.h"
 #include "tones/notefreq.h"

@@ -1,6 +1,6 @@
 #include "tones/toneline.h"
 
-#include "driver/console.h"
+#include "console/console.h"
 
 namespace tonwerk {
 

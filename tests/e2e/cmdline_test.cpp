@@ -1,7 +1,7 @@
 // The command line as a user types it: forms, option rules, naming, errors.
 #include <gtest/gtest.h>
 
-#include "driver/messages.h"
+#include "console/messages.h"
 #include "support/hexbytes.h"
 #include "support/runprogram.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "driver/messages.h"
+#include "console/messages.h"
 #include "support/hexbytes.h"
 #include "support/runprogram.h"
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/console.h"
+#include "console/console.h"
 #include "midi/midifread.h"
 #include "support/hexbytes.h"
 

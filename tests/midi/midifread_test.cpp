@@ -1,7 +1,7 @@
 // The FileBuffer, its bounded readers and the header chunk.
 #include <gtest/gtest.h>
 
-#include "driver/messages.h"
+#include "console/messages.h"
 #include "midi/midibytes.h"
 #include "midi/midifread.h"
 

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "driver/messages.h"
+#include "console/messages.h"
 #include "midi/midibytes.h"
 #include "midi/midifread.h"
 

@@ -5,8 +5,8 @@
 #include <new>
 #include <vector>
 
-#include "synth/melodic.h"
-#include "synth/nextrandom.h"
+#include "synth/instruments/melodic.h"
+#include "synth/voices/nextrandom.h"
 #include "synthhelp.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "synth/attackdecay.h"
+#include "synth/shaping/attackdecay.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 
 #include "audio/decibel.h"
 
-#include "synth/modchain.h"
-#include "synth/samplearith.h"
-#include "synth/sinetable.h"
-#include "synth/tremolo.h"
+#include "synth/shaping/modchain.h"
+#include "synth/engine/samplearith.h"
+#include "synth/voices/sinetable.h"
+#include "synth/shaping/tremolo.h"
 
 namespace tonwerk {
 namespace {

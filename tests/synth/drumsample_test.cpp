@@ -1,4 +1,4 @@
-#include "synth/drumsample.h"
+#include "synth/instruments/drumsample.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "synth/drumsample.h"
-#include "synth/melodic.h"
-#include "synth/nextrandom.h"
-#include "synth/percussion.h"
-#include "synth/samplegen.h"
+#include "synth/instruments/drumsample.h"
+#include "synth/instruments/melodic.h"
+#include "synth/voices/nextrandom.h"
+#include "synth/instruments/percussion.h"
+#include "synth/voices/samplegen.h"
 #include "synthhelp.h"
 
 namespace tonwerk {

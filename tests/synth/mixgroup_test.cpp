@@ -1,13 +1,13 @@
-#include "synth/mixgroup.h"
+#include "synth/engine/mixgroup.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "synth/mixitem.h"
-#include "synth/modchain.h"
-#include "synth/modulator.h"
+#include "synth/engine/mixitem.h"
+#include "synth/shaping/modchain.h"
+#include "synth/shaping/modulator.h"
 
 namespace tonwerk {
 namespace {

@@ -1,13 +1,13 @@
-#include "synth/multisynth.h"
+#include "synth/engine/multisynth.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "synth/melodic.h"
-#include "synth/nextrandom.h"
-#include "synth/samplearith.h"
+#include "synth/instruments/melodic.h"
+#include "synth/voices/nextrandom.h"
+#include "synth/engine/samplearith.h"
 #include "synthhelp.h"
 
 namespace tonwerk {

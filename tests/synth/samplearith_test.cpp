@@ -1,4 +1,4 @@
-#include "synth/samplearith.h"
+#include "synth/engine/samplearith.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "synth/sinecycle.h"
+#include "synth/speed/sinecycle.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "audio/decibel.h"
-#include "synth/sinetable.h"
+#include "synth/voices/sinetable.h"
 
 namespace tonwerk {
 namespace {

@@ -1,4 +1,4 @@
-#include "synth/sinetable.h"
+#include "synth/voices/sinetable.h"
 
 #include <gtest/gtest.h>
 

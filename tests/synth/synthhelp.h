@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "synth/attackdecay.h"
-#include "synth/instrument.h"
-#include "synth/mixgroup.h"
-#include "synth/noisegen.h"
-#include "synth/pluckgen.h"
-#include "synth/sinegen.h"
-#include "synth/trapezgen.h"
-#include "synth/tremolo.h"
+#include "synth/shaping/attackdecay.h"
+#include "synth/instruments/instrument.h"
+#include "synth/engine/mixgroup.h"
+#include "synth/voices/noisegen.h"
+#include "synth/voices/pluckgen.h"
+#include "synth/voices/sinegen.h"
+#include "synth/voices/trapezgen.h"
+#include "synth/shaping/tremolo.h"
 
 namespace tonwerk::test {
 

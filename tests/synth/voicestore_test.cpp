@@ -1,12 +1,12 @@
-#include "synth/voicestore.h"
+#include "synth/speed/voicestore.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <vector>
 
-#include "synth/multisynth.h"
-#include "synth/nextrandom.h"
+#include "synth/engine/multisynth.h"
+#include "synth/voices/nextrandom.h"
 
 namespace tonwerk {
 namespace {

@@ -1,4 +1,4 @@
-#include "synth/wavetable.h"
+#include "synth/voices/wavetable.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "synth/nextrandom.h"
-#include "synth/samplearith.h"
-#include "synth/waveperiod.h"
+#include "synth/voices/nextrandom.h"
+#include "synth/engine/samplearith.h"
+#include "synth/voices/waveperiod.h"
 
 namespace tonwerk {
 namespace {

@@ -1,0 +1,214 @@
+#include "driver/run.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <new>
+
+#include "audio/alawblock.h"
+#include "audio/wavheader.h"
+#include "driver/cmdline.h"
+#include "console/console.h"
+#include "console/messages.h"
+#include "midi/midifread.h"
+#include "ringgen/ringgen.h"
+#include "synth/engine/multisynth.h"
+#include "tones/midifconvert.h"
+#include "tones/tonerec.h"
+
+namespace tonwerk {
+
+namespace {
+
+// Samples per rendered block: 0.12 seconds at 8000 samples per second.
+constexpr std::uint16_t blocksamples = 960;
+// A MIDI preview of the ring tone generator lasts 24 seconds, an RTTTL one 12.
+constexpr unsigned midiblocks = 200;
+constexpr unsigned rtttlblocks = 100;
+// The renderers count tones in 16 bits.
+constexpr std::uint32_t wavetonelimit = 65535;
+// An RTTTL text is read in one piece of at most this many bytes (plus its end).
+constexpr std::size_t rtttlcapacity = 2047;
+// The synthesizer plays at most this many seconds of a tune, and only once.
+constexpr std::uint16_t synthtimelimit = 3000;
+constexpr std::uint8_t synthnorepeat = 0;
+// The ring tone generator plays the tune again right after its end.
+constexpr std::uint16_t ringnorepeatpause = 0;
+// Loudness factor of the ring tone generator: level 15 gives amplitude 60.
+constexpr std::uint8_t ringlevelfactor = 4;
+// Articulation of an RTTTL note: attack, decay, decay depth in dB, samples per
+// 1 dB of sustain decay, release.
+constexpr std::uint16_t rtttlattack = 120, rtttldecay = 180, rtttldepth = 3;
+constexpr std::uint16_t rtttlsustain = 600, rtttlrelease = 20;
+
+// The owner references of a run, released in this order by the console's
+// shutdown from any path.
+struct runstate {
+    std::unique_ptr<multisynth> synth;
+    std::unique_ptr<ringgen> ringer;
+    std::unique_ptr<tonerec[]> tonelist;
+    std::unique_ptr<midifread> reader;
+    std::FILE* input = nullptr;
+    char text[rtttlcapacity + 1] = {};
+};
+
+runstate state;
+
+void releaserun() {
+    state.synth.reset();
+    state.ringer.reset();
+    state.tonelist.reset();
+    state.reader.reset();
+    if (state.input != nullptr) {
+        std::fclose(state.input);
+        state.input = nullptr;
+    }
+    if (console.output != nullptr) {
+        std::fclose(console.output);
+        console.output = nullptr;
+    }
+}
+
+void openfiles(const cmdline& line) {
+    state.input = std::fopen(line.inputname.c_str(), "rb");
+    if (state.input == nullptr)
+        fatalmsg(msg::cantopen, line.inputname.c_str());
+    std::error_code error;
+    if (std::filesystem::equivalent(line.inputname, line.outputname, error))
+        fatalmsg(msg::sameasinput, line.outputname.c_str());
+    console.outputname = line.outputname;
+    console.output = std::fopen(line.outputname.c_str(), "wb");
+    if (console.output == nullptr)
+        fatalmsg(msg::cantcreate, line.outputname.c_str());
+    std::setvbuf(console.output, nullptr, _IOFBF, 1 << 16);
+}
+
+// Reads the RTTTL text into the run's buffer without its trailing line breaks;
+// returns its length.
+std::size_t readrtttl(const cmdline& line) {
+    std::size_t length = std::fread(state.text, 1, rtttlcapacity, state.input);
+    if (std::ferror(state.input))
+        fatalmsg(msg::cantopen, line.inputname.c_str());
+    while (length > 0 && (state.text[length - 1] == '\r' || state.text[length - 1] == '\n'))
+        --length;
+    state.text[length] = '\0';
+    return length;
+}
+
+void convertmidi(const cmdline& line, convertcounts& counts) {
+    const std::uint32_t limit = line.wave ? std::min(line.tonelimit, wavetonelimit) : line.tonelimit;
+    if (line.wave) {
+        state.tonelist.reset(new (std::nothrow) tonerec[limit]);
+        if (state.tonelist == nullptr)
+            fatalmsg(msg::outofmemory);
+    }
+    infomsg(msg::converting, line.inputname.c_str(), line.outputname.c_str());
+    const bool upload = !line.include && !line.wave;
+    if (upload)
+        outprintf(console.output, "mod cmd RING open %s %c %s\r\n", line.synth ? "-m" : "", line.tag, line.title);
+    state.reader.reset(new (std::nothrow) midifread(console.output, midifread::filecapacity));
+    if (state.reader == nullptr)
+        fatalmsg(msg::outofmemory);
+    midifread& reader = *state.reader;
+    const bool loaded = reader.midifload(state.input);
+    if (std::ferror(state.input))
+        fatalmsg(msg::cantopen, line.inputname.c_str());
+    if (!loaded)
+        fatalmsg(msg::toolong, line.inputname.c_str());
+    if (!reader.midifheader())
+        fatalmsg(msg::readingheader);
+    if (!reader.midiftracks())
+        fatalmsg(msg::readingtracks);
+    convertsettings settings;
+    settings.include = line.include;
+    settings.wave = line.wave;
+    settings.tonelimit = limit;
+    settings.tonelist = state.tonelist.get();
+    if (!midifconvert(reader, settings, counts))
+        fatalmsg(msg::processinglist);
+    if (upload)
+        outprintf(console.output, "mod cmd RING close\r\n");
+}
+
+// Writes one block of A-law bytes and its progress dot.
+void writeblock(const std::uint8_t* bytes) {
+    outwrite(console.output, bytes, blocksamples);
+    progressmsg(msg::blockwritten);
+}
+
+unsigned rendersynth(std::uint16_t tones) {
+    state.synth.reset(new (std::nothrow) multisynth(state.tonelist.get(), tones, synthnorepeat, synthtimelimit));
+    if (state.synth == nullptr)
+        fatalmsg(msg::outofmemory);
+    unsigned blocks = 0;
+    std::int16_t samples[blocksamples];
+    while (state.synth->stillplaying) {
+        std::fill(std::begin(samples), std::end(samples), std::int16_t{0});
+        state.synth->render(samples, blocksamples);
+        auto* bytes = reinterpret_cast<std::uint8_t*>(samples);
+        alawblock(bytes, blocksamples, samples, sizeof samples);
+        writeblock(bytes);
+        ++blocks;
+    }
+    return blocks;
+}
+
+unsigned renderring(const cmdline& line, std::uint16_t tones) {
+    if (line.rtttl)
+        state.ringer.reset(new (std::nothrow) ringgen(state.text, ringnorepeatpause, rtttlattack, rtttldecay, rtttldepth,
+                                                    rtttlsustain, rtttlrelease));
+    else
+        state.ringer.reset(new (std::nothrow) ringgen(state.tonelist.get(), tones, ringunityscale, ringnorepeatpause));
+    if (state.ringer == nullptr)
+        fatalmsg(msg::outofmemory);
+    const unsigned blocks = line.rtttl ? rtttlblocks : midiblocks;
+    std::uint8_t bytes[blocksamples];
+    for (unsigned block = 0; block < blocks; ++block) {
+        state.ringer->ringrender(ringlevelfactor, bytes, nullptr, blocksamples, false);
+        writeblock(bytes);
+    }
+    return blocks;
+}
+
+// Sample data after a 44-byte gap, the header last, once the length is known.
+void writewave(const cmdline& line, std::uint16_t tones) {
+    outseek(console.output, sizeof(wavheader));
+    const unsigned blocks = line.synth ? rendersynth(tones) : renderring(line, tones);
+    wavheader header;
+    wavheaderfill(header, blocks * blocksamples, wavalaw);
+    outseek(console.output, 0);
+    outwrite(console.output, &header, sizeof header);
+    progressmsg(msg::wavewritten);
+}
+
+}  // namespace
+
+int run(int argc, const char* const* argv) {
+    console.release = releaserun;
+    const cmdline line = parsecmdline(argc, argv);
+    console.verbose = line.verbose;
+    openfiles(line);
+    convertcounts counts;
+    if (line.rtttl) {
+        const std::size_t length = readrtttl(line);
+        if (!line.wave) {
+            if (hascontrol(state.text, length))
+                fatalmsg(msg::rtttlcontrol);
+            outprintf(console.output, "mod cmd RING rtttl %c %s\r\n", line.tag, state.text);
+        }
+    } else {
+        convertmidi(line, counts);
+    }
+    if (line.wave)
+        writewave(line, static_cast<std::uint16_t>(counts.storedcount));
+    outclose();
+    if (!line.wave && !line.rtttl)
+        infomsg(msg::stored, static_cast<int>(line.include ? counts.tonecount : counts.storedcount),
+                static_cast<int>(counts.tonecount));
+    shutdown();
+    return 0;
+}
+
+}  // namespace tonwerk

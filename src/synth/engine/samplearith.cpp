@@ -1,0 +1,127 @@
+#include "synth/engine/samplearith.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "audio/decibel.h"
+#include "audio/widelanes.h"
+
+namespace tonwerk {
+
+namespace {
+
+std::array<dbscale, dbsteps> buildscales() {
+    std::array<dbscale, dbsteps> table{};
+    for (int db = 1; db < dbsteps; ++db) {
+        const std::uint64_t factor = dbfactor(static_cast<std::uint16_t>(db));
+        int bits = 0;
+        while ((std::uint64_t{1} << bits) < factor)
+            ++bits;
+        const int exponent = bits + 15 > 32 ? bits + 15 : 32;
+        const std::uint64_t r = ((std::uint64_t{10000} << exponent) + factor - 1) / factor;
+        table[static_cast<std::size_t>(db)] = {static_cast<std::uint16_t>(r >> 16), static_cast<std::uint16_t>(r),
+                                               static_cast<std::uint16_t>(exponent - 32)};
+    }
+    return table;
+}
+
+
+// Sums that leave the 16-bit range have their sign unlike both summands'.
+inline std::uint16_t wrapsample(std::int16_t& output, std::int16_t block, std::uint16_t overflow) {
+    const auto o = static_cast<std::uint16_t>(output);
+    const auto b = static_cast<std::uint16_t>(block);
+    const auto sum = static_cast<std::uint16_t>(o + b);
+    output = static_cast<std::int16_t>(sum);
+    return static_cast<std::uint16_t>(overflow | ((o ^ sum) & (b ^ sum)));
+}
+
+#if TONWERK_WIDELANES
+// attenuatechunks's loop in AVX2 lanes.
+[[gnu::target("avx2")]] void attenuatelanes(std::int16_t* out, const std::int16_t* in, std::uint16_t whole,
+                                            const dbscale& f) {
+    const __m256i high = _mm256_set1_epi16(static_cast<std::int16_t>(f.high));
+    const __m256i low = _mm256_set1_epi16(static_cast<std::int16_t>(f.low));
+    const __m128i shift = _mm_cvtsi32_si128(f.shift);
+    for (std::uint16_t i = 0; i < whole; i = static_cast<std::uint16_t>(i + chunkpad)) {
+        storelanes(out + i, scalelanes(loadlanes(in + i), high, low, shift));
+    }
+}
+#endif
+
+}  // namespace
+
+const std::array<dbscale, dbsteps> dbscales = buildscales();
+
+TONWERK_WIDEVECTORS void attenuateblock(std::int16_t* buffer, std::uint16_t count, std::uint16_t hundredths) {
+    if (hundredths < 50)
+        return;
+    const dbscale f = scalefor(hundredths);
+    eachsample(buffer, count, [f](std::int16_t sample) { return scalesample(sample, f); });
+}
+
+void attenuatechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t count, std::uint16_t hundredths) {
+    const std::uint16_t whole = wholechunks(count);
+    if (hundredths < 50) {
+        std::copy_n(in, whole, out);
+        return;
+    }
+    const dbscale f = scalefor(hundredths);
+#if TONWERK_WIDELANES
+    if (widelanes()) {
+        attenuatelanes(out, in, whole, f);
+        return;
+    }
+#endif
+    for (std::uint16_t i = 0; i < whole; ++i)
+        out[i] = scalesample(in[i], f);
+}
+
+TONWERK_WIDEVECTORS std::uint16_t wrapadd(std::int16_t* output, const std::int16_t* block, std::uint16_t count,
+                                          std::uint16_t overflow) {
+    if (count < chunkpad) {
+        for (std::uint16_t i = 0; i < count; ++i)
+            overflow = wrapsample(output[i], block[i], overflow);
+        return overflow;
+    }
+
+    // The last chunk's sums are formed from the output before any of it
+    // changes, and stored after the whole chunks.
+    const auto lastat = static_cast<std::uint16_t>(count - chunkpad);
+    std::int16_t last[chunkpad];
+    for (std::uint16_t j = 0; j < chunkpad; ++j) {
+        last[j] = output[lastat + j];
+        overflow = wrapsample(last[j], block[lastat + j], overflow);
+    }
+    const std::uint16_t whole = wholechunks(lastat);
+    for (std::uint16_t i = 0; i < whole; ++i)
+        overflow = wrapsample(output[i], block[i], overflow);
+    std::memcpy(output + lastat, last, sizeof last);
+    return overflow;
+}
+
+std::uint16_t settlemix(std::int16_t* output, std::int16_t* block, std::uint16_t count, std::uint16_t overflow) {
+    if (!overflowed(overflow))
+        return 0;
+    for (std::uint16_t i = 0; i < count; ++i)
+        output[i] = static_cast<std::int16_t>(output[i] - block[i]);
+    std::uint16_t clips = 0;
+    for (std::uint16_t i = 0; i < count; ++i) {
+        std::int32_t sum = std::int32_t{output[i]} + block[i];
+        if (sum > 32767 || sum < -32768) {
+            ++clips;
+            attenuateblock(block + i + 1, static_cast<std::uint16_t>(count - i - 1),
+                           static_cast<std::uint16_t>(clips * 100));
+            sum = sum > 0 ? 32767 : -32768;
+        }
+        output[i] = static_cast<std::int16_t>(sum);
+    }
+    return clips;
+}
+
+std::uint16_t mixadd(std::int16_t* output, std::int16_t* block, std::uint16_t count) {
+    // The wrapping sums undo exactly when one of them overflowed.
+    return settlemix(output, block, count, wrapadd(output, block, count, 0));
+}
+
+}  // namespace tonwerk

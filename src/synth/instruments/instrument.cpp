@@ -1,0 +1,85 @@
+#include "synth/instruments/instrument.h"
+
+#include <new>
+
+#include "synth/shaping/attackdecay.h"
+#include "synth/voices/noisegen.h"
+#include "synth/voices/pluckgen.h"
+#include "synth/voices/sinegen.h"
+#include "synth/voices/trapezgen.h"
+#include "synth/shaping/tremolo.h"
+
+namespace tonwerk {
+
+namespace {
+
+// The lowest frequency of each kind: the table-driven ones hold one period of 3.0 Hz.
+constexpr std::uint16_t lowestfrequency(voicekind kind) {
+    return kind == voicekind::sine ? 0 : 30;
+}
+
+// The kinds whose waveform draws nothing from the shared random sequence,
+// so that a voice of theirs sounds the same whenever it starts.
+constexpr bool replayable(voicekind kind) {
+    return kind == voicekind::sine || kind == voicekind::trapezoid;
+}
+
+// Samples a voice may make after its envelope has finished: the rest of the
+// render call, 960 at most in the program's blocks.
+constexpr std::uint32_t endroom = 960;
+
+// The most samples a voice may make: its duration, a release of 60 steps
+// and the rest of the call in which it finishes.
+std::uint32_t voicesamples(std::uint16_t duration, const envelopeshape& e) {
+    return duration + std::uint32_t{e.releasestep} * 60 + endroom;
+}
+
+}  // namespace
+
+instrument::instrument(std::uint16_t attenuation, mixgroup& parent) : mixgroup(attenuation), mixitem(parent) {}
+
+void instrument::render(std::int16_t* buffer, std::uint16_t count) {
+    mixgroup::render(buffer, count);
+}
+
+void instrument::sound(std::span<const partial> partials, std::uint16_t pitch, std::uint16_t duration,
+                       std::uint16_t attenuation) {
+    for (const partial& p : partials) {
+        const std::uint32_t frequency = p.dividefirst ? std::uint32_t{pitch} / p.divisor * p.multiplier
+                                                      : std::uint32_t{pitch} * p.multiplier / p.divisor;
+        if (frequency > 65535 || frequency < lowestfrequency(p.kind))
+            continue;
+        const auto f = static_cast<std::uint16_t>(frequency);
+        const auto level = static_cast<std::uint16_t>(attenuation + p.leveloffset);
+        const envelopeshape& e = p.envelope;
+        voicetake take = replayable(p.kind) ? voicetake(voicekey{&p, f, duration, level}, voicesamples(duration, e))
+                                            : voicetake();
+        generator* voice = nullptr;
+        switch (p.kind) {
+        case voicekind::sine:
+            voice = new (std::nothrow) sinegen(*this, f, duration, level, take.replays());
+            break;
+        case voicekind::trapezoid:
+            voice = new (std::nothrow) trapezgen(*this, f, duration, level, p.slope);
+            break;
+        case voicekind::pluck:
+            voice = new (std::nothrow) pluckgen(*this, f, duration, level);
+            break;
+        case voicekind::noise:
+            voice = new (std::nothrow) noisegen(*this, f, duration, level);
+            break;
+        }
+        if (voice == nullptr)
+            continue;
+        // The chain owns the modulators; one that cannot be allocated is left
+        // out, and the voice then sounds unlike the recipe's.
+        const bool trembles = p.tremolorate == 0 ||
+                              new (std::nothrow) tremolo(&voice->chain, p.tremolorate, p.tremolodepth) != nullptr;
+        const bool shaped = new (std::nothrow) attackdecay(&voice->chain, e.attack, e.decaydepth, e.decay,
+                                                           e.sustainstep, e.releasestep) != nullptr;
+        if (trembles && shaped)
+            voice->take = std::move(take);
+    }
+}
+
+}  // namespace tonwerk

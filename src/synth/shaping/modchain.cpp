@@ -1,0 +1,78 @@
+#include "synth/shaping/modchain.h"
+
+#include <algorithm>
+
+#include "synth/shaping/modulator.h"
+#include "synth/engine/samplearith.h"
+
+namespace tonwerk {
+
+modchain::~modchain() {
+    clear();
+}
+
+void modchain::append(modulator& m) {
+    members.append(m, *this);
+}
+
+void modchain::remove(modulator& m) {
+    members.remove(m, *this);
+}
+
+void modchain::release() {
+    if (members.last != nullptr)
+        members.last->release();
+}
+
+bool modchain::finished() const {
+    return members.last == nullptr || members.last->finished();
+}
+
+void modchain::apply(std::int16_t* block, std::uint16_t count) {
+    for (modulator* m = members.first; m != nullptr; m = m->links.next)
+        m->apply(block, count);
+}
+
+std::int16_t* modchain::shape(std::int16_t* block, std::int16_t* spare, const std::int16_t* source,
+                              std::uint16_t count, std::uint16_t level) {
+    // Each attenuation reads the samples so far and writes the other buffer,
+    // so that a stretch may take its last chunk whole: the next stretch
+    // writes over it from the samples it reads.
+    std::int16_t* done = nullptr;  // the buffer holding them, once not the source
+    const auto next = [&] { return done == block ? spare : block; };
+    // The samples in a buffer of their own, for a modulator that works in place.
+    const auto owned = [&] {
+        if (done == nullptr) {
+            std::copy_n(source, count, block);
+            done = block;
+        }
+        return done;
+    };
+    if (level >= 50) {
+        std::int16_t* const to = next();
+        attenuatechunks(to, source, count, level);
+        done = to;
+    }
+    for (modulator* m = members.first; m != nullptr; m = m->links.next) {
+        if (m->stretched()) {
+            std::int16_t* const to = next();
+            m->shapestretches(to, done != nullptr ? done : source, count);
+            done = to;
+        } else {
+            m->apply(owned(), count);
+        }
+    }
+    return owned();
+}
+
+void modchain::skip(std::uint16_t count) {
+    for (modulator* m = members.first; m != nullptr; m = m->links.next)
+        m->skip(count);
+}
+
+void modchain::clear() {
+    while (members.first != nullptr)
+        delete members.first;
+}
+
+}  // namespace tonwerk

@@ -1,0 +1,48 @@
+// A voice's modulators, applied first to last to every block; the chain owns them.
+#pragma once
+
+#include <cstdint>
+
+#include "synth/engine/intrusivelist.h"
+
+namespace tonwerk {
+
+class modulator;
+
+class modchain {
+public:
+    modchain() = default;
+    modchain(const modchain&) = delete;
+    modchain& operator=(const modchain&) = delete;
+    // Deletes the modulators still linked.
+    ~modchain();
+
+    // Links a modulator without an owner at the end; one with an owner is left alone.
+    void append(modulator& m);
+    // Unlinks a modulator of this chain; one of another chain is left alone.
+    void remove(modulator& m);
+    // Releases every modulator, last to first.
+    void release();
+    // True when the chain is empty or any of its modulators has finished.
+    bool finished() const;
+    // Applies every modulator, first to last, to count samples of the block.
+    void apply(std::int16_t* block, std::uint16_t count);
+
+    // Attenuates count samples of the source by level hundredths of a dB and
+    // then applies every modulator, first to last, each one that works in
+    // whole-dB stretches a stretch at a time, into the block or the spare
+    // buffer, and returns the one that holds the result. The source (which
+    // may be the spare) must be readable, and both buffers writable,
+    // chunkpad samples past count.
+    std::int16_t* shape(std::int16_t* block, std::int16_t* spare, const std::int16_t* source, std::uint16_t count,
+                        std::uint16_t level);
+    // Moves every modulator past count samples as if it had shaped them.
+    void skip(std::uint16_t count);
+    // Deletes every modulator.
+    void clear();
+
+private:
+    intrusivelist<modulator, modchain> members;
+};
+
+}  // namespace tonwerk

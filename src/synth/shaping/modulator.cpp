@@ -1,0 +1,54 @@
+#include "synth/shaping/modulator.h"
+
+#include <algorithm>
+
+#include "synth/shaping/modchain.h"
+#include "synth/engine/samplearith.h"
+
+namespace tonwerk {
+
+modulator::modulator(modchain* chain, const char* name) : name(name) {
+    if (chain != nullptr)
+        chain->append(*this);
+}
+
+modulator::~modulator() {
+    if (links.owner != nullptr)
+        links.owner->remove(*this);
+}
+
+void modulator::release() {
+    if (links.previous != nullptr)
+        links.previous->release();
+}
+
+bool modulator::finished() const {
+    return links.previous != nullptr && links.previous->finished();
+}
+
+bool modulator::stretched() const {
+    return false;
+}
+
+std::uint16_t modulator::stretches(std::uint16_t, dbrun*) {
+    return 0;
+}
+
+void modulator::applystretches(std::int16_t* block, std::uint16_t count) {
+    shapestretches(block, block, count);
+}
+
+void modulator::shapestretches(std::int16_t* block, const std::int16_t* from, std::uint16_t count) {
+    // Blocks of any length go in parts whose stretches fit the list.
+    dbrun runs[stretchpart];
+    for (std::uint16_t at = 0; at < count;) {
+        const auto n = static_cast<std::uint16_t>(std::min(static_cast<std::uint16_t>(count - at), stretchpart));
+        const std::uint16_t listed = stretches(n, runs);
+        for (std::uint16_t k = 0; k < listed; ++k) {
+            attenuaterun(block + at, from + at, runs[k].length, runs[k].hundredths);
+            at = static_cast<std::uint16_t>(at + runs[k].length);
+        }
+    }
+}
+
+}  // namespace tonwerk

@@ -1,0 +1,64 @@
+// An in-place modifier of a voice's blocks, linked into the voice's modchain.
+#pragma once
+
+#include <cstdint>
+
+#include "synth/engine/intrusivelist.h"
+
+namespace tonwerk {
+
+class modchain;
+
+// Samples whose stretches one list holds at most: a voice's block.
+inline constexpr std::uint16_t stretchpart = 500;
+
+// A stretch of samples that a modulator attenuates by one whole dB.
+struct dbrun {
+    std::uint16_t length;
+    std::uint16_t hundredths;  // any attenuation that rounds to that dB
+};
+
+class modulator {
+public:
+    // Appends the modulator to the chain, which then owns it; with a null
+    // chain it is linked nowhere.
+    modulator(modchain* chain, const char* name);
+    modulator(const modulator&) = delete;
+    modulator& operator=(const modulator&) = delete;
+    // Unlinks the modulator from its chain.
+    virtual ~modulator();
+
+    // Passes the release on to the previous modulator of the chain.
+    virtual void release();
+    // The previous modulator's answer, or false at the head of the chain.
+    virtual bool finished() const;
+    // Modifies count samples of the block in place.
+    virtual void apply(std::int16_t* block, std::uint16_t count) = 0;
+
+    // True for a modulator that only attenuates by whole dB, and so can
+    // tell its stretches; any other is only applied.
+    virtual bool stretched() const;
+    // For such a modulator: writes the stretches of one whole dB that cover
+    // the next count samples to runs, in order (at most count of them),
+    // moves past the samples and returns how many stretches it wrote.
+    virtual std::uint16_t stretches(std::uint16_t count, dbrun* runs);
+    // Moves past the next count samples as if it had modified them.
+    virtual void skip(std::uint16_t count) = 0;
+
+    // Identifies the kind ("attackdecay" or "tremolo").
+    const char* const name;
+
+protected:
+    // apply for a modulator with stretches: each attenuated in one go.
+    void applystretches(std::int16_t* block, std::uint16_t count);
+    // Writes count samples of from to the block attenuated stretch by
+    // stretch, as attenuaterun does; from may be the block itself.
+    virtual void shapestretches(std::int16_t* block, const std::int16_t* from, std::uint16_t count);
+
+private:
+    friend class modchain;
+    friend struct intrusivelist<modulator, modchain>;
+    listlinks<modulator, modchain> links;
+};
+
+}  // namespace tonwerk

@@ -1,0 +1,185 @@
+#include "synth/speed/sinecycle.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <new>
+#include <numeric>
+
+#include "audio/decibel.h"
+#include "synth/engine/samplearith.h"
+#include "synth/voices/sinetable.h"
+
+namespace tonwerk {
+
+namespace {
+
+// Cycles kept at once: beyond this many distinct step and level pairs
+// sounding together, further voices read the sine table instead.
+constexpr std::uint16_t slotcount = 256;
+// Cycles kept while no voice uses them, for the notes that repeat a pitch.
+constexpr std::uint16_t unusedkept = 48;
+
+static_assert(sineperiod + sweepblock - 1 + chunkpad <= UINT16_MAX, "a cycle is attenuated in one block");
+
+struct cycleslot {
+    std::unique_ptr<std::int16_t[]> samples;  // null: a free slot
+    std::uint32_t lastuse = 0;                // the note start that last took it
+    std::uint16_t users = 0;
+};
+
+struct cyclestore {
+    std::array<cycleslot, slotcount> slots;
+    // Each slot's step and level as one number, 0 for a free slot: the
+    // lookup at every note start scans these alone.
+    std::array<std::uint64_t, slotcount> keys{};
+    std::uint32_t starts = 0;
+};
+
+cyclestore store;
+
+// The slot to fill with a new cycle: a free one, or the least recently taken
+// unused one once enough unused cycles are kept; slotcount when there is none.
+std::uint16_t freeslot() {
+    std::uint16_t free = slotcount, oldest = slotcount, unused = 0;
+    for (std::uint16_t i = 0; i < slotcount; ++i) {
+        const cycleslot& s = store.slots[i];
+        if (s.samples == nullptr) {
+            free = i;
+        } else if (s.users == 0) {
+            ++unused;
+            if (oldest == slotcount || s.lastuse < store.slots[oldest].lastuse)
+                oldest = i;
+        }
+    }
+    if (oldest != slotcount && (unused >= unusedkept || free == slotcount))
+        return oldest;
+    return free;
+}
+
+// Samples until the phases of the step repeat.
+std::uint16_t repetition(std::uint32_t step) {
+    return static_cast<std::uint16_t>(sineperiod / std::gcd(step % sineperiod, sineperiod));
+}
+
+std::uint64_t keyof(std::uint32_t step, std::uint16_t db) {
+    return std::uint64_t{step} * 65536 + db + 1;
+}
+
+// The slot that keeps the cycle of the step at db; slotcount when none does.
+// The keys are first compared a group at a time, in a loop that vectorises,
+// and only the group that holds the key is searched.
+std::uint16_t keptslot(std::uint32_t step, std::uint16_t db) {
+    constexpr std::uint16_t group = 16;
+    static_assert(slotcount % group == 0, "the keys divide into whole groups");
+    const std::uint64_t key = keyof(step, db);
+    for (std::uint16_t g = 0; g < slotcount; g = static_cast<std::uint16_t>(g + group)) {
+        bool any = false;
+        for (std::uint16_t i = 0; i < group; ++i)
+            any |= store.keys[g + i] == key;
+        if (!any)
+            continue;
+        for (std::uint16_t i = g;; ++i)
+            if (store.keys[i] == key)
+                return i;
+    }
+    return slotcount;
+}
+
+// One repetition followed by a sweep block's worth of its start and the
+// chunk room, so that a block starting anywhere in the repetition is read
+// in one piece. A level is applied to the step's unattenuated cycle when
+// that is kept, else to the table read phase by phase.
+std::unique_ptr<std::int16_t[]> buildcycle(std::uint32_t step, std::uint16_t db, std::uint16_t length) {
+    const std::uint32_t size = std::uint32_t{length} + sweepblock - 1 + chunkpad;
+    std::unique_ptr<std::int16_t[]> samples(new (std::nothrow) std::int16_t[size]);
+    if (samples == nullptr)
+        return samples;
+    const std::uint16_t plain = db == 0 ? slotcount : keptslot(step, 0);
+    if (plain != slotcount) {
+        std::copy_n(store.slots[plain].samples.get(), size, samples.get());
+    } else {
+        const std::uint32_t advance = step % sineperiod;
+        std::uint32_t phase = 0;
+        for (std::uint32_t k = 0; k < size; ++k) {
+            samples[k] = sineperiodtable[phase];
+            phase += advance;
+            if (phase >= sineperiod)
+                phase -= sineperiod;
+        }
+    }
+    attenuateblock(samples.get(), static_cast<std::uint16_t>(size), static_cast<std::uint16_t>(db * 100));
+    return samples;
+}
+
+}  // namespace
+
+std::uint16_t leveldb(std::uint16_t level) {
+    const auto hundredths = static_cast<std::uint16_t>(level * 100);
+    if (hundredths < 50)
+        return 0;
+    const std::uint32_t db = (hundredths + 50u) / 100;
+    return static_cast<std::uint16_t>(db < dbsteps ? db : dbsteps - 1);
+}
+
+sinecycle::sinecycle(std::uint32_t step, std::uint16_t db, bool build) : step(step), db(db) {
+    const std::uint16_t repeat = repetition(step);
+    ++store.starts;
+    std::uint16_t found = keptslot(step, db);
+    if (found == slotcount && !build)
+        return;
+    if (found == slotcount) {
+        found = freeslot();
+        if (found == slotcount)
+            return;
+        // The slot's old cycle goes first, so that the new one is not made
+        // from it.
+        cycleslot& s = store.slots[found];
+        s.samples.reset();
+        store.keys[found] = 0;
+        s.samples = buildcycle(step, db, repeat);
+        if (s.samples == nullptr)
+            return;
+        store.keys[found] = keyof(step, db);
+        s.users = 0;
+    }
+    cycleslot& s = store.slots[found];
+    ++s.users;
+    s.lastuse = store.starts;
+    slot = found;
+    length = repeat;
+    samples = s.samples.get();
+}
+
+sinecycle::~sinecycle() {
+    if (length != 0)
+        --store.slots[slot].users;
+}
+
+void sinecycle::retake(std::uint16_t level) {
+    if (level == db)
+        return;
+    if (length != 0)
+        --store.slots[slot].users;
+    db = level;
+    const std::uint16_t found = keptslot(step, level);
+    if (found == slotcount) {
+        length = 0;
+        return;
+    }
+    cycleslot& s = store.slots[found];
+    ++s.users;
+    slot = found;
+    length = repetition(step);
+    samples = s.samples.get();
+}
+
+const std::int16_t* sinecycle::samplesat(std::uint32_t first, std::uint16_t count, std::uint16_t level) const {
+    if (length == 0 || level != db || count == 0)
+        return nullptr;
+    if (std::uint64_t{step} * (std::uint64_t{first} + count - 1u) > UINT32_MAX)
+        return nullptr;
+    return samples + first % length;
+}
+
+}  // namespace tonwerk

@@ -1,0 +1,110 @@
+#include "synth/voices/pluckgen.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "audio/decibel.h"
+
+namespace tonwerk {
+
+namespace {
+
+// Periods shorter than this many positions are smoothed only every
+// (fadespan / P)^2 periods, so that high strings keep their brightness longer.
+constexpr std::int32_t fadespan = 80;
+
+// The two-tap brightness filter, (1 + g)/2 * a[i] + (1 - g)/2 * a[i-1] with
+// g = 10^(-level/20), in factor arithmetic.
+void brighten(std::int16_t* table, std::uint16_t length, std::uint16_t level) {
+    const std::int64_t d = dbfactor(level);
+    const std::int64_t e = d * 20000 / (d + 10000);
+    const std::int64_t f = d * 20000 / (d - 9999);
+    std::int16_t previous = table[length - 1];
+    for (std::uint16_t i = 0; i < length; ++i) {
+        const std::int16_t entry = table[i];
+        const auto own = static_cast<std::int16_t>(entry * 10000 / e);
+        const auto neighbour = static_cast<std::int16_t>(previous * 10000 / f);
+        table[i] = static_cast<std::int16_t>(own + neighbour);
+        previous = entry;
+    }
+}
+
+}  // namespace
+
+pluckgen::pluckgen(mixgroup& group, std::uint16_t frequency, std::uint16_t duration, std::uint16_t level)
+    : generator(group, frequency, duration, level), period(selectperiod(phasestep)) {
+    current = tablea.data();
+    other = tableb.data();
+    const std::uint16_t length = period.length;
+    randomtable(current, length);
+    brighten(current, length, level);
+    normalisetable(current, length);
+    std::copy_n(current, length, other);
+    const std::int32_t periods = std::max(fadespan / length, std::int32_t{1});
+    fadelength = periods * periods;
+    fadecounter = 1;
+    // ceil(2^(32 + l) / K) with 2^l >= K: exact for every numerator below 2^32.
+    std::uint16_t bits = 0;
+    while ((std::int32_t{1} << bits) < fadelength)
+        ++bits;
+    fadeshift = static_cast<std::uint16_t>(32 + bits);
+    stepreciprocal = ((std::uint64_t{1} << 32) + period.step - 1) / period.step;
+    fadereciprocal = ((std::uint64_t{1} << fadeshift) + static_cast<std::uint64_t>(fadelength) - 1) /
+                     static_cast<std::uint64_t>(fadelength);
+}
+
+std::uint32_t pluckgen::stepsto(std::uint32_t positions) const {
+    return static_cast<std::uint32_t>(((positions + period.step - 1) * stepreciprocal) >> 32);
+}
+
+void pluckgen::render(std::int16_t* buffer, std::uint16_t count) {
+    cycle(buffer, count, position / period.step);
+}
+
+std::int16_t pluckgen::fade(std::int32_t numerator) const {
+    const auto magnitude = static_cast<std::uint32_t>(numerator < 0 ? -numerator : numerator);
+    const auto quotient = static_cast<std::int32_t>((std::uint64_t{magnitude} * fadereciprocal) >> fadeshift);
+    return static_cast<std::int16_t>(numerator < 0 ? -quotient : quotient);
+}
+
+void pluckgen::smooth() {
+    std::swap(current, other);
+    const std::uint16_t length = period.length;
+    // The gather for the normalisation is formed as the averages are written.
+    normalisegathered(other, length, averagepairs(other, current, length));
+    fadecounter = fadelength;
+}
+
+void pluckgen::fill(std::int16_t* block, std::uint16_t count) {
+    const std::uint32_t length = period.length;
+    const std::uint32_t step = period.step;
+    std::uint32_t c = position % length;
+    for (std::uint16_t i = 0; i < count;) {
+        // The samples up to the end of the period share one fade counter;
+        // a fade over one period plays the current table as it is.
+        const std::uint32_t left = step == 1 ? length - c : stepsto(length - c);
+        const auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>(left, count - i));
+        if (fadelength == 1 && step == 1) {
+            std::copy_n(current + c, n, block + i);
+            c += n;
+        } else if (fadelength == 1) {
+            for (std::uint16_t k = 0; k < n; ++k, c += step)
+                block[i + k] = current[c];
+        } else {
+            const std::int32_t now = fadecounter;
+            const std::int32_t before = fadelength - fadecounter;
+            for (std::uint16_t k = 0; k < n; ++k, c += step)
+                block[i + k] = fade(current[c] * now + other[c] * before);
+        }
+        i = static_cast<std::uint16_t>(i + n);
+        if (c < length)
+            break;
+        // The step is shorter than the period, so one subtraction wraps.
+        c -= length;
+        if (--fadecounter == 0)
+            smooth();
+    }
+    position += std::uint32_t{count} * period.step;
+}
+
+}  // namespace tonwerk

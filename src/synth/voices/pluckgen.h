@@ -1,0 +1,52 @@
+// A voice playing a plucked string: a random period, smoothed anew every few
+// periods and cross-faded period by period, so that it loses its upper
+// harmonics; the softer the note, the duller its start.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "synth/voices/generator.h"
+#include "synth/engine/samplearith.h"
+#include "synth/voices/waveperiod.h"
+#include "synth/voices/wavetable.h"
+
+namespace tonwerk {
+
+class pluckgen final : public generator {
+public:
+    // A string at frequency tenths of a hertz (at least 3.0 Hz), held for
+    // duration samples, at level whole dB, which also sets its brightness.
+    pluckgen(mixgroup& group, std::uint16_t frequency, std::uint16_t duration, std::uint16_t level);
+
+    // Adds the next count samples of the held or released note.
+    void render(std::int16_t* buffer, std::uint16_t count) override;
+
+protected:
+    void fill(std::int16_t* block, std::uint16_t count) override;
+
+private:
+    // The steps that cover positions, ceil(positions / step), by a
+    // multiplication that is exact for every numerator and step below 2^16.
+    std::uint32_t stepsto(std::uint32_t positions) const;
+    // The cross-fade numerator divided by the fade length, truncated toward zero.
+    std::int16_t fade(std::int32_t numerator) const;
+    // Swaps the tables and refills the other with the current one smoothed
+    // by a two-point average and normalised; restarts the fade.
+    void smooth();
+
+    // Two periods with the room that their smoothing takes, each starting
+    // a cache line, so that no chunk of them straddles two.
+    alignas(64) std::array<std::int16_t, wavetablesize + chunkpad> tablea{};
+    alignas(64) std::array<std::int16_t, wavetablesize + chunkpad> tableb{};
+    std::int16_t* current;
+    std::int16_t* other;
+    waveperiod period;
+    std::int32_t fadelength;       // periods per smoothing
+    std::int32_t fadecounter;      // periods left before the next smoothing
+    std::uint64_t stepreciprocal;  // ceil(2^32 / step)
+    std::uint64_t fadereciprocal;  // the division by the fade length as a
+    std::uint16_t fadeshift;       // multiplication and a shift
+};
+
+}  // namespace tonwerk

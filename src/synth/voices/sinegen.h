@@ -1,0 +1,38 @@
+// A voice playing a sine from the sine table, starting at phase 0.
+#pragma once
+
+#include <cstdint>
+
+#include "synth/voices/generator.h"
+#include "synth/speed/sinecycle.h"
+#include "synth/voices/sinetable.h"
+
+namespace tonwerk {
+
+class sinegen final : public generator {
+public:
+    // A sine at frequency tenths of a hertz, held for duration samples, at
+    // level whole dB. A voice that replays kept samples takes the cycles that
+    // are kept, making none, for the samples it may come to make itself.
+    sinegen(mixgroup& group, std::uint16_t frequency, std::uint16_t duration, std::uint16_t level,
+            bool replaying = false);
+
+    // Adds the next count samples of the held or released note.
+    void render(std::int16_t* buffer, std::uint16_t count) override;
+
+protected:
+    void fill(std::int16_t* block, std::uint16_t count) override;
+    // The shared cycle at the voice's level where there is one, else the
+    // unattenuated one, or else the sine table, with the level still to apply.
+    const std::int16_t* waveform(std::int16_t* wave, std::uint16_t count, std::uint16_t& hundredths) override;
+    void skip(std::uint16_t count) override;
+
+private:
+    // The voice's samples unattenuated, for the levels clips raise, and at
+    // its starting level; both shared, the first taken first so that the
+    // second is made from it.
+    sinecycle plain;
+    sinecycle period;
+};
+
+}  // namespace tonwerk
