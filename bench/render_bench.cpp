@@ -39,8 +39,8 @@ void BM_multisynth(benchmark::State& state) {
     for (auto _ : state) {
         // Each run starts with no voices kept, as a run of the program does.
         state.PauseTiming();
-        setkeptsamples(0);
-        setkeptsamples(keptsamplelimit);
+        setstorelimit(0);
+        setstorelimit(storelimit);
         state.ResumeTiming();
         auto engine = std::make_unique<multisynth>(tones.data(), static_cast<std::uint16_t>(tones.size()), 0, 3000);
         while (engine->stillplaying) {

@@ -18,7 +18,7 @@ constexpr std::uint32_t synthtones = 256;
 constexpr int synthblocks = 100;
 // The driver's block size and the synthesizer's time limit in seconds.
 constexpr std::uint16_t blocksamples = 960;
-constexpr std::uint16_t synthtimelimit = 3000;
+constexpr std::uint16_t synthlimit = 3000;
 
 void rendersynth(const std::uint8_t* data, std::size_t size) {
     using namespace tonwerk;
@@ -39,7 +39,7 @@ void rendersynth(const std::uint8_t* data, std::size_t size) {
         if (reader.midifload(input) && reader.midifheader() && reader.midiftracks() &&
             midifconvert(reader, settings, counts)) {
             auto engine = std::make_unique<multisynth>(tones.data(), static_cast<std::uint16_t>(counts.storedcount), 0,
-                                                       synthtimelimit);
+                                                       synthlimit);
             std::int16_t block[blocksamples];
             for (int i = 0; i < synthblocks && engine->stillplaying; ++i) {
                 std::fill(std::begin(block), std::end(block), std::int16_t{0});

@@ -28,14 +28,14 @@ constexpr std::uint16_t blocksamples = 960;
 constexpr unsigned midiblocks = 200;
 constexpr unsigned rtttlblocks = 100;
 // The renderers count tones in 16 bits.
-constexpr std::uint32_t wavetonelimit = 65535;
+constexpr std::uint32_t wavelimit = 65535;
 // An RTTTL text is read in one piece of at most this many bytes (plus its end).
 constexpr std::size_t rtttlcapacity = 2047;
 // The synthesizer plays at most this many seconds of a tune, and only once.
-constexpr std::uint16_t synthtimelimit = 3000;
-constexpr std::uint8_t synthnorepeat = 0;
+constexpr std::uint16_t synthlimit = 3000;
+constexpr std::uint8_t synthrepeat = 0;
 // The ring tone generator plays the tune again right after its end.
-constexpr std::uint16_t ringnorepeatpause = 0;
+constexpr std::uint16_t ringrepeatpause = 0;
 // Loudness factor of the ring tone generator: level 15 gives amplitude 60.
 constexpr std::uint8_t ringlevelfactor = 4;
 // Articulation of an RTTTL note: attack, decay, decay depth in dB, samples per
@@ -98,7 +98,7 @@ std::size_t readrtttl(const cmdline& line) {
 }
 
 void convertmidi(const cmdline& line, convertcounts& counts) {
-    const std::uint32_t limit = line.wave ? std::min(line.tonelimit, wavetonelimit) : line.tonelimit;
+    const std::uint32_t limit = line.wave ? std::min(line.tonelimit, wavelimit) : line.tonelimit;
     if (line.wave) {
         state.tonelist.reset(new (std::nothrow) tonerec[limit]);
         if (state.tonelist == nullptr)
@@ -139,7 +139,7 @@ void writeblock(const std::uint8_t* bytes) {
 }
 
 unsigned rendersynth(std::uint16_t tones) {
-    state.synth.reset(new (std::nothrow) multisynth(state.tonelist.get(), tones, synthnorepeat, synthtimelimit));
+    state.synth.reset(new (std::nothrow) multisynth(state.tonelist.get(), tones, synthrepeat, synthlimit));
     if (state.synth == nullptr)
         fatalmsg(msg::outofmemory);
     unsigned blocks = 0;
@@ -157,10 +157,10 @@ unsigned rendersynth(std::uint16_t tones) {
 
 unsigned renderring(const cmdline& line, std::uint16_t tones) {
     if (line.rtttl)
-        state.ringer.reset(new (std::nothrow) ringgen(state.text, ringnorepeatpause, rtttlattack, rtttldecay, rtttldepth,
+        state.ringer.reset(new (std::nothrow) ringgen(state.text, ringrepeatpause, rtttlattack, rtttldecay, rtttldepth,
                                                     rtttlsustain, rtttlrelease));
     else
-        state.ringer.reset(new (std::nothrow) ringgen(state.tonelist.get(), tones, ringunityscale, ringnorepeatpause));
+        state.ringer.reset(new (std::nothrow) ringgen(state.tonelist.get(), tones, ringunityscale, ringrepeatpause));
     if (state.ringer == nullptr)
         fatalmsg(msg::outofmemory);
     const unsigned blocks = line.rtttl ? rtttlblocks : midiblocks;

@@ -56,7 +56,7 @@ public:
     // Inserts a node whose distance is relative to the cursor's node; the cursor moves to it.
     void midifinsert(eventnode* node);
     // Puts the cursor back on the first node, for the next track.
-    void midifresetcursor();
+    void midifrewind();
 
     // The first timeline node, or null when the timeline is empty.
     const eventnode* timelinefirst() const { return first_; }

@@ -92,7 +92,7 @@ bool midifread::midiftracks() {
 }
 
 void midifread::midiftrack(std::uint16_t track, std::uint32_t length) {
-    midifresetcursor();
+    midifrewind();
     chunktrack_ = track;
     chunkleft_ = length;
     std::uint8_t runningstatus = 0;   // last channel status of this track; 0 for none

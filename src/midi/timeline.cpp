@@ -65,7 +65,7 @@ void midifread::midifinsert(eventnode* node) {
     cursor_ = node;
 }
 
-void midifread::midifresetcursor() {
+void midifread::midifrewind() {
     cursor_ = first_;
 }
 

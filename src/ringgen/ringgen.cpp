@@ -143,7 +143,7 @@ void ringgen::ringschedule(std::uint8_t levelfactor, std::uint16_t n) {
     }
 }
 
-bool ringgen::atcyclestart() const {
+bool ringgen::atstart() const {
     return mode == source::tonelist ? toneindex == 0 : readpos == notes;
 }
 
@@ -154,7 +154,7 @@ std::uint64_t ringgen::cyclelength(std::uint8_t levelfactor) const {
 // With every voice taken, whole passes over the tune only move the schedule
 // time: takes at once all passes that end before limit.
 void ringgen::skipcycles(std::uint32_t limit, std::uint64_t cycle) {
-    if (freelist != nullptr || cycle == 0 || !atcyclestart())
+    if (freelist != nullptr || cycle == 0 || !atstart())
         return;
     const std::uint64_t room = limit - scheduletime;
     if (cycle < room)

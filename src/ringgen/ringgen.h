@@ -75,7 +75,7 @@ private:
     };
 
     void ringschedule(std::uint8_t levelfactor, std::uint16_t n);
-    bool atcyclestart() const;
+    bool atstart() const;
     std::uint64_t cyclelength(std::uint8_t levelfactor) const;
     void skipcycles(std::uint32_t limit, std::uint64_t cycle);
     ringstep tonestep(std::uint8_t levelfactor);

@@ -32,7 +32,7 @@ int magnitudecode(std::uint8_t byte) {
     return (byte ^ 0x55) & 0x7F;
 }
 
-TEST(alaw, nonnegativesamplesgiveexactlyg711) {
+TEST(alaw, nonNegativeSamplesGiveExactlyG711) {
     for (int x = 0; x <= 32767; ++x) {
         const auto sample = static_cast<std::int16_t>(x);
         ASSERT_EQ(alawcode(sample), g711alaw(sample)) << x;
@@ -40,7 +40,7 @@ TEST(alaw, nonnegativesamplesgiveexactlyg711) {
     }
 }
 
-TEST(alaw, blockdiffersfromg711onlyonthe127negativedecisionboundaries) {
+TEST(alaw, blockDiffersFromG711OnlyOnThe127NegativeDecisionBoundaries) {
     std::vector<int> differing;
     std::vector<int> boundaries;
     for (int x = -32768; x < 0; ++x) {
@@ -60,14 +60,14 @@ TEST(alaw, blockdiffersfromg711onlyonthe127negativedecisionboundaries) {
     EXPECT_EQ(differing.front(), -31744);
 }
 
-TEST(alaw, codeofanegativesampleisblockofthesampleroundeddowntosixteen) {
+TEST(alaw, codeOfANegativeSampleIsBlockOfTheSampleRoundedDownToSixteen) {
     for (int x = -32768; x < 0; ++x) {
         const auto sample = static_cast<std::int16_t>(x);
         ASSERT_EQ(alawcode(sample), blockcode(static_cast<std::int16_t>((x >> 4) * 16))) << x;
     }
 }
 
-TEST(alaw, edgevalues) {
+TEST(alaw, edgeValues) {
     struct edge {
         std::int16_t sample;
         std::uint8_t code;
@@ -86,7 +86,7 @@ TEST(alaw, edgevalues) {
         EXPECT_EQ(alawcode(static_cast<std::int16_t>(x)), 0xE4) << x;
 }
 
-TEST(alaw, segmentsearch) {
+TEST(alaw, segmentSearch) {
     const std::int32_t magnitudes[] = {0, 255, 256, 511, 512, 1023, 1024, 2047, 2048, 4095, 4096, 8191, 8192,
                                        16383, 16384, 32767, 32768};
     const std::uint8_t segments[] = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8};
@@ -101,7 +101,7 @@ std::vector<std::int16_t> ramp(std::size_t count) {
     return samples;
 }
 
-TEST(alaw, blockcodesthesmallerofcapacityandhalftheinputsize) {
+TEST(alaw, blockCodesTheSmallerOfCapacityAndHalfTheInputSize) {
     struct bound {
         std::uint16_t capacity;
         std::uint16_t insize;
@@ -117,7 +117,7 @@ TEST(alaw, blockcodesthesmallerofcapacityandhalftheinputsize) {
     }
 }
 
-TEST(alaw, blockcodeseverysampleasitcodesalone) {
+TEST(alaw, blockCodesEverySampleAsItCodesAlone) {
     // Every sample value, four blocks of 16384, and a short block after a
     // whole run of them.
     for (int first = -32768; first < 32768; first += 16384) {
@@ -133,7 +133,7 @@ TEST(alaw, blockcodeseverysampleasitcodesalone) {
     }
 }
 
-TEST(alaw, blockcodesinplace) {
+TEST(alaw, blockCodesInPlace) {
     const std::vector<std::int16_t> original = ramp(960);
     std::vector<std::int16_t> buffer = original;
     auto* bytes = reinterpret_cast<std::uint8_t*>(buffer.data());

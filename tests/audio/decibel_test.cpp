@@ -8,19 +8,19 @@
 namespace tonwerk {
 namespace {
 
-TEST(decibel, tableholdsthenearestfactors) {
+TEST(decibel, tableHoldsTheNearestFactors) {
     for (int n = 0; n < dbsteps; ++n)
         EXPECT_EQ(dbtable[n], static_cast<std::uint32_t>(std::lround(std::pow(10.0, n / 20.0) * 10000))) << n;
 }
 
-TEST(decibel, factorbeyondthetableisthe60dbfactor) {
+TEST(decibel, factorBeyondTheTableIsThe60DbFactor) {
     for (int n = 0; n < dbsteps; ++n)
         EXPECT_EQ(dbfactor(static_cast<std::uint16_t>(n)), dbtable[n]);
     EXPECT_EQ(dbfactor(61), 10000000u);
     EXPECT_EQ(dbfactor(65535), 10000000u);
 }
 
-TEST(decibel, attenuateexamples) {
+TEST(decibel, attenuateExamples) {
     struct example {
         std::int16_t sample;
         std::uint16_t hundredths;
@@ -37,7 +37,7 @@ TEST(decibel, attenuateexamples) {
 
 // The reciprocal multiplication gives the truncated signed quotient for every
 // sample and every whole dB.
-TEST(decibel, attenuateequalsthetruncatedquotientforeverysample) {
+TEST(decibel, attenuateEqualsTheTruncatedQuotientForEverySample) {
     for (int db = 0; db <= dbsteps; ++db) {
         const auto hundredths = static_cast<std::uint16_t>(db == 0 ? 1 : db * 100);
         const auto factor = static_cast<std::int32_t>(dbfactor(static_cast<std::uint16_t>(db)));

@@ -19,7 +19,7 @@ std::uint32_t numberat(const wavheader& header, std::size_t offset, std::size_t 
     return value;
 }
 
-TEST(wavheader, ringtonepreviewofamiditune) {
+TEST(wavheader, ringTonePreviewOfAMidiTune) {
     wavheader header;
     wavheaderfill(header, 192000, wavalaw);
     static_assert(sizeof header == 44);
@@ -38,7 +38,7 @@ TEST(wavheader, ringtonepreviewofamiditune) {
     EXPECT_EQ(numberat(header, 40, 4), 192000u);
 }
 
-TEST(wavheader, formatchoices) {
+TEST(wavheader, formatChoices) {
     struct choice {
         int format;
         std::uint32_t tag, bytespersecond, alignment, bits;
@@ -60,7 +60,7 @@ TEST(wavheader, formatchoices) {
     }
 }
 
-TEST(wavheader, sizesarelittleendian) {
+TEST(wavheader, sizesAreLittleEndian) {
     wavheader header;
     wavheaderfill(header, 0x01020304, wavalaw);
     const std::uint8_t data[] = {0x04, 0x03, 0x02, 0x01};

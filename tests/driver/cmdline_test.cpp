@@ -6,7 +6,7 @@
 namespace tonwerk {
 namespace {
 
-TEST(filenames, onlythelastpathcomponentcounts) {
+TEST(filenames, onlyTheLastPathComponentCounts) {
     struct namecase {
         const char* argument;
         const char* input;
@@ -30,7 +30,7 @@ TEST(filenames, onlythelastpathcomponentcounts) {
     EXPECT_EQ(outputnameof(longname, ".wav"), longname + ".wav");
 }
 
-TEST(tonelimit, readsanunsigned32bitdecimalnumber) {
+TEST(tonelimit, readsAnUnsigned32BitDecimalNumber) {
     struct limitcase {
         const char* text;
         std::uint32_t limit;
@@ -53,7 +53,7 @@ TEST(tonelimit, readsanunsigned32bitdecimalnumber) {
         EXPECT_EQ(parselimit(c.text), c.limit) << c.text;
 }
 
-TEST(consoleline, controlbytesarefound) {
+TEST(consoleline, controlBytesAreFound) {
     struct textcase {
         const char* text;
         std::size_t length;

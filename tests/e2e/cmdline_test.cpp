@@ -17,7 +17,7 @@ std::string usageafter(const char* message) {
     return std::string(message) + "\n\n" + msg::usage;
 }
 
-TEST(commandline, barerunprintsusagealone) {
+TEST(commandline, bareRunPrintsUsageAlone) {
     tempdir dir;
     const runresult run = runtonwerk(dir.path(), {});
     EXPECT_EQ(run.status, 1);
@@ -31,7 +31,7 @@ struct usagecase {
     const char* message;
 };
 
-TEST(commandline, usageerrorsinorderleavenofile) {
+TEST(commandline, usageErrorsInOrderLeaveNoFile) {
     const usagecase cases[] = {
         {{"-t"}, msg::badflag},
         {{"-mv", "song.mid", "Title"}, msg::badflag},
@@ -68,7 +68,7 @@ struct namingcase {
     const char* output;
 };
 
-TEST(commandline, outputnamesfollowthelastpathcomponent) {
+TEST(commandline, outputNamesFollowTheLastPathComponent) {
     const namingcase cases[] = {
         {{"song", "Title"}, "song.mid", "song.notes"},
         {{"song.x.mid", "A", "Title"}, "song.x.mid", "song.x.notes"},
@@ -91,7 +91,7 @@ TEST(commandline, outputnamesfollowthelastpathcomponent) {
     }
 }
 
-TEST(commandline, rtttlinputtoogetsthemidsuffix) {
+TEST(commandline, rtttlInputTooGetsTheMidSuffix) {
     tempdir dir;
     writefile(dir / "tune.mid", std::string("x:d=4:c"));
     const runresult run = runtonwerk(dir.path(), {"-r", "tune"});
@@ -104,7 +104,7 @@ struct tagcase {
     const char* openline;
 };
 
-TEST(commandline, tagandtitle) {
+TEST(commandline, tagAndTitle) {
     const tagcase cases[] = {
         {{"song.mid", "AB"}, "mod cmd RING open    AB\r\n"},
         {{"song.mid", "q", "Title"}, "mod cmd RING open  q Title\r\n"},
@@ -123,7 +123,7 @@ TEST(commandline, tagandtitle) {
     }
 }
 
-TEST(commandline, optionsrepeatandtakeeithercase) {
+TEST(commandline, optionsRepeatAndTakeEitherCase) {
     tempdir dir;
     writefile(dir / "song.mid", onenote());
     const runresult upper = runtonwerk(dir.path(), {"-V", "-W", "song.mid"});
@@ -135,7 +135,7 @@ TEST(commandline, optionsrepeatandtakeeithercase) {
     EXPECT_EQ(wave, readfile(dir / "song.wav"));
 }
 
-TEST(commandline, tonelimitnumbers) {
+TEST(commandline, toneLimitNumbers) {
     struct limitcase {
         const char* text;
         const char* stored;

@@ -39,7 +39,7 @@ const char chordtones[] =
     "  0  12  3296   4000   4000"
     "  0  12  3920   4000   4000";
 
-TEST(uploadfile, worksasthedevicereadsit) {
+TEST(uploadfile, worksAsTheDeviceReadsIt) {
     tempdir dir;
     writefile(dir / "song.mid", chords());
     const runresult run = runtonwerk(dir.path(), {"song.mid", "A", "Morning"});
@@ -54,7 +54,7 @@ TEST(uploadfile, worksasthedevicereadsit) {
               "mod cmd RING close\r\n");
 }
 
-TEST(uploadfile, verbosetracesevents) {
+TEST(uploadfile, verboseTracesEvents) {
     tempdir dir;
     writefile(dir / "song.mid", chords());
     const runresult run = runtonwerk(dir.path(), {"-v", "song.mid", "Morning"});
@@ -76,7 +76,7 @@ TEST(uploadfile, verbosetracesevents) {
               "Stored 3 of 3 notes\n");
 }
 
-TEST(uploadfile, tonelimitcapsthelinesbutnottheinclude) {
+TEST(uploadfile, toneLimitCapsTheLinesButNotTheInclude) {
     tempdir dir;
     writefile(dir / "song.mid", chords());
     const runresult upload = runtonwerk(dir.path(), {"-t", "2", "song.mid", "Title"});
@@ -97,7 +97,7 @@ TEST(uploadfile, tonelimitcapsthelinesbutnottheinclude) {
     EXPECT_EQ(readfile(dir / "song.notes"), "mod cmd RING open    Title\r\nmod cmd RING close\r\n");
 }
 
-TEST(rtttlupload, sendsthetextasoneline) {
+TEST(rtttlupload, sendsTheTextAsOneLine) {
     struct rtttlcase {
         std::string text;
         std::vector<std::string> args;
@@ -129,7 +129,7 @@ struct fatalcase {
     std::string err;          // the last lines of standard error
 };
 
-TEST(fatalerrors, reportandleavenooutput) {
+TEST(fatalerrors, reportAndLeaveNoOutput) {
     const std::string twolines = "x:d=4:c,\nmod cmd RING format\r\n";
     const fatalcase cases[] = {
         {{"-r", "tune.txt"}, twolines, "tune.txt", std::string(msg::rtttlcontrol) + "\n"},
@@ -159,7 +159,7 @@ TEST(fatalerrors, reportandleavenooutput) {
     }
 }
 
-TEST(fatalerrors, verboseshowsthemessageonbothstreams) {
+TEST(fatalerrors, verboseShowsTheMessageOnBothStreams) {
     tempdir dir;
     writefile(dir / "song.mid", std::string("RIFF"));
     const runresult run = runtonwerk(dir.path(), {"-v", "song.mid", "Title"});
@@ -168,7 +168,7 @@ TEST(fatalerrors, verboseshowsthemessageonbothstreams) {
     EXPECT_TRUE(run.err.ends_with("First junk must be MThd\n"));
 }
 
-TEST(fatalerrors, filesthatcannotbeopenedorcreated) {
+TEST(fatalerrors, filesThatCannotBeOpenedOrCreated) {
     tempdir dir;
     const runresult missing = runtonwerk(dir.path(), {"nodir/song", "Title"});
     EXPECT_EQ(missing.status, 1);
@@ -195,7 +195,7 @@ bool makereadonly(const std::filesystem::path& file) {
     return geteuid() != 0 || std::system(("chattr +i '" + file.string() + "' 2>/dev/null").c_str()) == 0;
 }
 
-TEST(fatalerrors, unreadableinputandreadonlyoutput) {
+TEST(fatalerrors, unreadableInputAndReadOnlyOutput) {
     tempdir dir;
     writefile(dir / "song.mid", chords());
     writefile(dir / "song.notes", std::string("keep me"));
@@ -215,7 +215,7 @@ TEST(fatalerrors, unreadableinputandreadonlyoutput) {
     }
 }
 
-TEST(fatalerrors, writefailuresineverypipeline) {
+TEST(fatalerrors, writeFailuresInEveryPipeline) {
     struct writecase {
         std::vector<std::string> args;
         const char* output;
@@ -272,7 +272,7 @@ void expectalawheader(const std::string& wave, std::uint32_t datasize) {
     EXPECT_EQ(le32(wave, 40), datasize);
 }
 
-TEST(wavefile, ringtonegeneratorpreviewsareoffixedlength) {
+TEST(wavefile, ringToneGeneratorPreviewsAreOfFixedLength) {
     tempdir dir;
     writefile(dir / "song.mid", chords());
     writefile(dir / "tune.txt", std::string("x:d=4,o=6,b=63:c\r\n"));
@@ -289,7 +289,7 @@ TEST(wavefile, ringtonegeneratorpreviewsareoffixedlength) {
     expectalawheader(readfile(dir / "tune.wav"), 96000);
 }
 
-TEST(wavefile, synthesizerpreviewendswiththetune) {
+TEST(wavefile, synthesizerPreviewEndsWithTheTune) {
     tempdir dir;
     writefile(dir / "song.mid", chords());
     const runresult first = runtonwerk(dir.path(), {"-m", "-w", "song.mid"});

@@ -66,7 +66,7 @@ struct decodecase {
     const char* samples;
 };
 
-TEST(wavedecode, aplayerreadsalawmonoat8000withthetoneplayed) {
+TEST(wavedecode, aPlayerReadsALawMonoAt8000WithTheTonePlayed) {
     if (!havesox()) {
         if (std::getenv("CI") != nullptr)
             FAIL() << "sox is needed to check the wave files";
@@ -116,7 +116,7 @@ unsigned long tunelength(const std::string& include) {
     return total;
 }
 
-TEST(wavedecode, synthesizerpreviewsoftheexamplesendwiththetune) {
+TEST(wavedecode, synthesizerPreviewsOfTheExamplesEndWithTheTune) {
     for (const char* name : {"ode", "groove", "chimes"}) {
         SCOPED_TRACE(name);
         tempdir dir;

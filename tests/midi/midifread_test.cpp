@@ -20,7 +20,7 @@ struct loadedreader {
     }
 };
 
-TEST(midifload, largestfileisonebelowcapacity) {
+TEST(midifload, largestFileIsOneBelowCapacity) {
     midifread fits(nullptr, midifread::filecapacity);
     EXPECT_TRUE(load(fits, bytes(midifread::filecapacity - 1)));
     midifread full(nullptr, midifread::filecapacity);
@@ -29,7 +29,7 @@ TEST(midifload, largestfileisonebelowcapacity) {
     EXPECT_FALSE(load(longer, bytes(midifread::filecapacity + 1)));
 }
 
-TEST(midifreaders, bigendianwords) {
+TEST(midifreaders, bigEndianWords) {
     loadedreader file(hexbytes("12 34 89 AB CD EF"));
     EXPECT_EQ(file.reader.midifword(), 0x1234u);
     EXPECT_EQ(file.reader.midifdword(), 0x89ABCDEFu);
@@ -42,7 +42,7 @@ struct varintcase {
     const char* trace;
 };
 
-TEST(midifreaders, variablelengthquantities) {
+TEST(midifreaders, variableLengthQuantities) {
     const varintcase cases[] = {
         {"00", 0, 1, ""},
         {"7F", 127, 1, ""},
@@ -64,7 +64,7 @@ TEST(midifreaders, variablelengthquantities) {
     }
 }
 
-TEST(midifreadersdeath, readpastdataisfatal) {
+TEST(midifreadersDeath, readPastDataIsFatal) {
     loadedreader file(hexbytes("01 02 03"));
     std::uint8_t bytes[3];
     EXPECT_EXIT(file.reader.midifget(bytes, 2, 2), ::testing::ExitedWithCode(1),
@@ -73,7 +73,7 @@ TEST(midifreadersdeath, readpastdataisfatal) {
     EXPECT_TRUE(file.reader.midifget(bytes, 1, 3));
 }
 
-TEST(midifreadersdeath, skippastdataisfatal) {
+TEST(midifreadersDeath, skipPastDataIsFatal) {
     loadedreader file(hexbytes("01 02 03"));
     file.reader.midifseek(3);
     EXPECT_EXIT(file.reader.midifseek(1), ::testing::ExitedWithCode(1), literal(msg::seekoverindex));
@@ -86,7 +86,7 @@ struct headercase {
     std::string stderrtext;
 };
 
-TEST(midifheaderdeath, rejectedheaders) {
+TEST(midifheaderDeath, rejectedHeaders) {
     const std::string type1 = "Type 1 with 1 simultaneous Tracks\n";
     const std::string timeformat = "TimeFormat 96 ticks/quarter note\n";
     const headercase cases[] = {
@@ -119,7 +119,7 @@ struct infocase {
     const char* info;
 };
 
-TEST(midifheader, reportsformatandtimebase) {
+TEST(midifheader, reportsFormatAndTimeBase) {
     const infocase cases[] = {
         {mthd(0, 1, 96), "Type 0 with correct 1 Track\nTimeFormat 96 ticks/quarter note\n"},
         {mthd(1, 3, 480), "Type 1 with 3 simultaneous Tracks\nTimeFormat 480 ticks/quarter note\n"},
@@ -133,7 +133,7 @@ TEST(midifheader, reportsformatandtimebase) {
     }
 }
 
-TEST(midifheader, longerheaderchunkisskipped) {
+TEST(midifheader, longerHeaderChunkIsSkipped) {
     midifread reader(nullptr, midifread::filecapacity);
     load(reader, concat({chunk("MThd", hexbytes("00 01 00 01 00 60 EE EE")), mtrk("00 90 3C 40")}));
     consoleof(false, [&] {

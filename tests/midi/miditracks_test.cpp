@@ -32,7 +32,7 @@ struct eventcase {
     const char* timeline;   // the timeline after it
 };
 
-TEST(miditracks, eventsoftrack) {
+TEST(miditracks, eventsOfTrack) {
     const std::string note = "Note 60 ON with velocity 64 on channel 0\n";
     const eventcase cases[] = {
         // Running status, also across meta, sysex and system events.
@@ -91,7 +91,7 @@ TEST(miditracks, eventsoftrack) {
     }
 }
 
-TEST(miditracks, tracknamecutat49bytes) {
+TEST(miditracks, trackNameCutAt49Bytes) {
     const std::string name(60, 'x');
     const bytes event = concat({hexbytes("00 FF 03 3C"), bytes(name.begin(), name.end()), hexbytes("00 90 3C 40")});
     midifread reader(nullptr, midifread::filecapacity);
@@ -100,7 +100,7 @@ TEST(miditracks, tracknamecutat49bytes) {
     EXPECT_EQ(timelinetext(reader), "+0 base=96 +0 0/60/64/255");
 }
 
-TEST(miditracks, formatonetracksmergeintimeorder) {
+TEST(miditracks, formatOneTracksMergeInTimeOrder) {
     midifread reader(nullptr, midifread::filecapacity);
     const std::string info = parse(reader,
         format1({mtrk("00 FF 03 03 4F 6E 65 00 90 3C 40 60 80 3C 00"),
@@ -111,7 +111,7 @@ TEST(miditracks, formatonetracksmergeintimeorder) {
               "+0 base=96 +0 0/60/64/255 +0 1/62/64/255 +48 2/64/64/255 +48 0/60/0/255 +0 1/62/0/255");
 }
 
-TEST(miditracks, formattwousesonlyitsfirsttrack) {
+TEST(miditracks, formatTwoUsesOnlyItsFirstTrack) {
     midifread reader(nullptr, midifread::filecapacity);
     load(reader, concat({mthd(2, 3, 96), mtrk("00 90 3C 40"), mtrk("00 91 3C 40"), mtrk("00 92 3C 40")}));
     consoleof(false, [&] { reader.midifheader(); });
@@ -120,7 +120,7 @@ TEST(miditracks, formattwousesonlyitsfirsttrack) {
     EXPECT_EQ(timelinetext(reader), "+0 base=96 +0 0/60/64/255");
 }
 
-TEST(miditracks, foreignchunksareskippedanduncounted) {
+TEST(miditracks, foreignChunksAreSkippedAndUncounted) {
     const char* const names[][2] = {{"58 59 5A 57", "XYZW"}, {"41 01 42 7F", "A?B?"}, {"41 42 00 43", "AB"}};
     for (const auto& name : names) {
         midifread reader(nullptr, midifread::filecapacity);
@@ -131,7 +131,7 @@ TEST(miditracks, foreignchunksareskippedanduncounted) {
     }
 }
 
-TEST(miditracks, programcarriesintolatertracks) {
+TEST(miditracks, programCarriesIntoLaterTracks) {
     midifread reader(nullptr, midifread::filecapacity);
     parse(reader, format1({mtrk("87 68 C0 05"), mtrk("00 90 3C 40 00 91 3C 40")}, 2), false);
     EXPECT_EQ(timelinetext(reader), "+0 base=96 +0 0/60/64/5 +0 1/60/64/255");
@@ -142,7 +142,7 @@ struct fatalcase {
     std::string stderrtext;   // after the header's two lines
 };
 
-TEST(miditracksdeath, fataltrackerrors) {
+TEST(miditracksDeath, fatalTrackErrors) {
     // "MTrk" with a length given by hand.
     const std::string mtrkname = "4D 54 72 6B  ";
     const fatalcase cases[] = {

@@ -16,7 +16,7 @@ using midibytes::timelinetext;
 // One note-on of velocity 100 per delta on the given channel, keys counting up from firstkey.
 void addtrack(midifread& reader, std::uint8_t channel, std::uint8_t firstkey,
               const std::vector<std::uint32_t>& deltas) {
-    reader.midifresetcursor();
+    reader.midifrewind();
     std::uint8_t key = firstkey;
     for (std::uint32_t delta : deltas) {
         trackevent event;
@@ -34,7 +34,7 @@ struct mergecase {
     const char* timeline;
 };
 
-TEST(timeline, tracksmergeintimeorder) {
+TEST(timeline, tracksMergeInTimeOrder) {
     const mergecase cases[] = {
         // Equal times: the earlier track first.
         {{0, 96}, {0, 96}, "+0 base=96 +0 0/60/100/255 +0 1/70/100/255 +96 0/61/100/255 +0 1/71/100/255"},
@@ -54,10 +54,10 @@ TEST(timeline, tracksmergeintimeorder) {
     }
 }
 
-TEST(timeline, noteofffoldsintovelocityzero) {
+TEST(timeline, noteOffFoldsIntoVelocityZero) {
     midifread reader(nullptr, 16);
     reader.midifaddtimebase(96);
-    reader.midifresetcursor();
+    reader.midifrewind();
     const std::uint16_t statuses[] = {0x8A, 0x9A, 0x9F};
     for (std::uint16_t status : statuses) {
         trackevent event;
@@ -70,10 +70,10 @@ TEST(timeline, noteofffoldsintovelocityzero) {
     EXPECT_EQ(timelinetext(reader), "+0 base=96 +1 10/64/0/255 +1 10/64/64/255 +1 15/64/64/255");
 }
 
-TEST(timeline, tempoandtimebasenodes) {
+TEST(timeline, tempoAndTimeBaseNodes) {
     midifread reader(nullptr, 16);
     reader.midifaddtimebase(480);
-    reader.midifresetcursor();
+    reader.midifrewind();
     reader.midifaddtempo(10, 400000);
     reader.midifaddtempo(0, 300000);
     EXPECT_EQ(timelinetext(reader), "+0 base=480 +10 tempo=400000 +0 tempo=300000");
@@ -81,7 +81,7 @@ TEST(timeline, tempoandtimebasenodes) {
     EXPECT_EQ(reader.timelinefirst()->next->kind, kindtempo);
 }
 
-TEST(timeline, takeunlinksfromthefront) {
+TEST(timeline, takeUnlinksFromTheFront) {
     midifread reader(nullptr, 16);
     EXPECT_EQ(reader.midiftake(), nullptr);
     reader.midifaddtimebase(96);
@@ -98,7 +98,7 @@ TEST(timeline, takeunlinksfromthefront) {
     EXPECT_EQ(reader.timelinefirst(), nullptr);
 }
 
-TEST(timeline, readerfreesnodesstillheld) {
+TEST(timeline, readerFreesNodesStillHeld) {
     // The sanitizer build's leak check proves that the destructor frees the list.
     midifread reader(nullptr, 16);
     reader.midifaddtimebase(96);

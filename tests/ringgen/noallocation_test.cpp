@@ -31,7 +31,7 @@ void operator delete(void* memory, std::size_t) noexcept {
 namespace tonwerk {
 namespace {
 
-TEST(ringgen, rendersnothingontheheap) {
+TEST(ringgen, rendersNothingOnTheHeap) {
     const tonerec tones[] = {{0, 15, 4400, 100, 4000}, {2, 9, 6000, 0, 300}};
     ringgen list(tones, 2, 256, 500);
     ringgen text("x:d=8,b=160:c,8d#5.,p,16h7", 300, 120, 180, 3, 600, 20);

@@ -27,7 +27,7 @@ void expecttone(const std::vector<std::int16_t>& samples, std::uint32_t start, s
         ASSERT_EQ(samples[start + t], sineat(t, frequency, amplitude)) << "at " << start + t;
 }
 
-TEST(ringgen, singletonesoundsfor4001samplesandrepeatsevery8000) {
+TEST(ringgen, singleToneSoundsFor4001SamplesAndRepeatsEvery8000) {
     const tonerec tones[] = {a440};
     ringgen ringer(tones, 1, 256, 0);
     const std::vector<std::int16_t> samples = renderblocks(ringer, 4, 20);
@@ -40,7 +40,7 @@ TEST(ringgen, singletonesoundsfor4001samplesandrepeatsevery8000) {
     EXPECT_EQ(*std::min_element(samples.begin(), samples.end()), -7620);
 }
 
-TEST(ringgen, alawoutputcodeseverysample) {
+TEST(ringgen, alawOutputCodesEverySample) {
     const tonerec tones[] = {a440};
     ringgen plain(tones, 1, 256, 0);
     ringgen coded(tones, 1, 256, 0);
@@ -61,7 +61,7 @@ TEST(ringgen, alawoutputcodeseverysample) {
     }
 }
 
-TEST(ringgen, resetstartsthetuneagain) {
+TEST(ringgen, resetStartsTheTuneAgain) {
     const tonerec tones[] = {a440, {0, 10, 6000, 3000, 2500}};
     ringgen ringer(tones, 2, 256, 0);
     const std::vector<std::int16_t> first = renderblocks(ringer, 4, 30);
@@ -69,7 +69,7 @@ TEST(ringgen, resetstartsthetuneagain) {
     EXPECT_EQ(renderblocks(ringer, 4, 30), first);
 }
 
-TEST(ringgen, silentclassesandlowfrequencieskeepavoiceandtheschedule) {
+TEST(ringgen, silentClassesAndLowFrequenciesKeepAVoiceAndTheSchedule) {
     const std::uint8_t silentclasses[] = {3, 4, 6, 7, 9};
     std::vector<tonerec> silents;
     for (const std::uint8_t instclass : silentclasses)
@@ -91,7 +91,7 @@ TEST(ringgen, silentclassesandlowfrequencieskeepavoiceandtheschedule) {
     }
 }
 
-TEST(ringgen, soundingclasses) {
+TEST(ringgen, soundingClasses) {
     for (const std::uint8_t instclass : {0, 1, 2, 5, 8, 10, 11}) {
         const tonerec tones[] = {{instclass, 15, 2000, 8000, 4000}};
         ringgen ringer(tones, 1, 256, 0);
@@ -99,7 +99,7 @@ TEST(ringgen, soundingclasses) {
     }
 }
 
-TEST(ringgen, thethirteenthtoneatoncefindsnovoice) {
+TEST(ringgen, theThirteenthToneAtOnceFindsNoVoice) {
     std::vector<tonerec> tones;
     for (std::uint16_t v = 0; v < 12; ++v)
         tones.push_back({0, 2, static_cast<std::uint16_t>(3000 + 500 * v), 0, 1000});
@@ -124,7 +124,7 @@ TEST(ringgen, thethirteenthtoneatoncefindsnovoice) {
     }());
 }
 
-TEST(ringgen, twelveloudvoicesclipto0xaaand0x2a) {
+TEST(ringgen, twelveLoudVoicesClipTo0xaaAnd0x2a) {
     std::vector<tonerec> tones(12, tonerec{0, 15, 4400, 0, 2000});
     tones.back().delay = 8000;
     ringgen ringer(tones.data(), 12, 256, 0);
@@ -147,7 +147,7 @@ TEST(ringgen, twelveloudvoicesclipto0xaaand0x2a) {
 
 // Once the sum has clipped, the voices after that point of the active list
 // are not added; the list is walked newest first and reversed by every call.
-TEST(ringgen, clippingstopsthewalkinactivelistorder) {
+TEST(ringgen, clippingStopsTheWalkInActiveListOrder) {
     // 500 Hz: 8 table steps per sample, so a voice 8 samples later is in antiphase.
     const tonerec tones[] = {{0, 15, 5000, 8, 4000}, {0, 15, 5000, 0, 4000}, {0, 15, 5000, 8000, 4000}};
     ringgen ringer(tones, 3, 256, 0);
@@ -163,13 +163,13 @@ TEST(ringgen, clippingstopsthewalkinactivelistorder) {
     }
 }
 
-TEST(ringgen, levelfactoriscuttoeightbits) {
+TEST(ringgen, levelFactorIsCutToEightBits) {
     const tonerec tones[] = {a440};
     ringgen ringer(tones, 1, 256, 0);
     expecttone(renderblocks(ringer, 20, 5), 0, 4000, 4400, 44);   // 300 - 256
 }
 
-TEST(ringgen, durationscale128halvesdelaysanddurations) {
+TEST(ringgen, durationScale128HalvesDelaysAndDurations) {
     const tonerec tones[] = {{0, 15, 4400, 8001, 4001}};
     ringgen ringer(tones, 1, 128, 0);
     const std::vector<std::int16_t> samples = renderblocks(ringer, 4, 10);
@@ -179,14 +179,14 @@ TEST(ringgen, durationscale128halvesdelaysanddurations) {
     expecttone(samples, 8000, 1000, 4400, 60);
 }
 
-TEST(ringgen, durationscale0isunity) {
+TEST(ringgen, durationScaleZeroIsUnity) {
     const tonerec tones[] = {a440};
     ringgen scaled(tones, 1, 0, 0);
     ringgen unity(tones, 1, 256, 0);
     EXPECT_EQ(renderblocks(scaled, 4, 20), renderblocks(unity, 4, 20));
 }
 
-TEST(ringgen, repeatpausesilencebeforethetunestartsagain) {
+TEST(ringgen, repeatPauseSilenceBeforeTheTuneStartsAgain) {
     struct repeat {
         std::vector<tonerec> tones;
         std::uint16_t pause;
@@ -213,7 +213,7 @@ TEST(ringgen, repeatpausesilencebeforethetunestartsagain) {
     }
 }
 
-TEST(ringgen, avoiceendingonthefirstsampleofacallisfreedunheard) {
+TEST(ringgen, aVoiceEndingOnTheFirstSampleOfACallIsFreedUnheard) {
     const tonerec tones[] = {{0, 15, 4400, 8000, 960}};
     ASSERT_NE(sineat(960, 4400, 60), 0);
     ringgen blocks(tones, 1, 256, 0);
@@ -222,7 +222,7 @@ TEST(ringgen, avoiceendingonthefirstsampleofacallisfreedunheard) {
     EXPECT_EQ(renderblocks(whole, 4, 1, 1920)[960], sineat(960, 4400, 60));
 }
 
-TEST(ringgen, notonesrendersilence) {
+TEST(ringgen, noTonesRenderSilence) {
     ringgen ringer(nullptr, 0, 256, 1000);
     std::uint8_t bytes[blocksamples];
     std::int16_t samples[blocksamples];
@@ -236,7 +236,7 @@ TEST(ringgen, notonesrendersilence) {
 // With nothing to move the time on, every call schedules the list once at
 // the same time: a pass in the second call sounds along with the first until
 // the tones end, later passes start in the past and go unheard.
-TEST(ringgen, zerodelaysendschedulingineverycall) {
+TEST(ringgen, zeroDelaysEndSchedulingInEveryCall) {
     const tonerec tones[] = {{0, 4, 4400, 0, 1500}, {0, 4, 6000, 0, 1500}, {0, 4, 2500, 0, 1500}};
     ringgen ringer(tones, 3, 256, 0);
     const std::vector<std::int16_t> samples = renderblocks(ringer, 4, 20);
@@ -257,7 +257,7 @@ TEST(ringgen, zerodelaysendschedulingineverycall) {
 // Twelve long tones and a one-sample step: every call passes the list 960
 // times with no voice free; the tones start again on the first call after
 // their voices have been freed.
-TEST(ringgen, passeswithoutafreevoiceonlymovethetime) {
+TEST(ringgen, passesWithoutAFreeVoiceOnlyMoveTheTime) {
     std::vector<tonerec> tones(12, tonerec{0, 1, 4400, 0, 65535});
     for (std::uint16_t v = 0; v < 12; ++v)
         tones[v].freq = static_cast<std::uint16_t>(2000 + 700 * v);
@@ -276,7 +276,7 @@ TEST(ringgen, passeswithoutafreevoiceonlymovethetime) {
     expectsilence(samples, 65536, restart);
 }
 
-TEST(ringgen, mixaddstothebufferandsaturates) {
+TEST(ringgen, mixAddsToTheBufferAndSaturates) {
     const tonerec tones[] = {a440};
     ringgen ringer(tones, 1, 256, 0);
     std::vector<std::int16_t> buffer(blocksamples, 30000);
@@ -295,7 +295,7 @@ TEST(ringgen, mixaddstothebufferandsaturates) {
         ASSERT_EQ(buffer[t], std::max(-30000 + sineat(blocksamples + t, 4400, 60), -32768)) << t;
 }
 
-TEST(ringgen, mixwithoutabufferwritesnothing) {
+TEST(ringgen, mixWithoutABufferWritesNothing) {
     const tonerec tones[] = {a440};
     ringgen ringer(tones, 1, 256, 0);
     std::vector<std::uint8_t> bytes(blocksamples, 0x11);

@@ -12,7 +12,7 @@ namespace tonwerk {
 namespace {
 
 // 625 phase units per table step: frequency 625 and amplitude 1 read entry t.
-TEST(ringsine, tableistruncatedsinelimitedto127) {
+TEST(ringsine, tableIsTruncatedSineLimitedTo127) {
     for (std::uint32_t i = 0; i < 256; ++i) {
         const double exact = 128 * std::sin(2 * std::numbers::pi * (i % 128) / 128);
         const int expected = std::clamp(static_cast<int>(std::trunc(exact)), -127, 127);
@@ -22,7 +22,7 @@ TEST(ringsine, tableistruncatedsinelimitedto127) {
     EXPECT_EQ(sinewave.sample(127, 625, 1), -6);
 }
 
-TEST(ringsine, sampleistableatfrequencytimestimeover625timesamplitude) {
+TEST(ringsine, sampleIsTableAtFrequencyTimesTimeOver625TimesAmplitude) {
     struct point {
         std::uint32_t t;
         std::uint16_t frequency;
@@ -41,7 +41,7 @@ TEST(ringsine, sampleistableatfrequencytimestimeover625timesamplitude) {
         EXPECT_EQ(sinewave.sample(p.t, p.frequency, p.amplitude), p.value) << p.t;
 }
 
-TEST(ringsine, fillequalssampleacrossthewrapofthephaseproduct) {
+TEST(ringsine, fillEqualsSampleAcrossTheWrapOfThePhaseProduct) {
     const waveform& wave = sinewave;
     const std::uint32_t starts[] = {0, 65530, 4294967290u};
     for (const std::uint32_t start : starts) {

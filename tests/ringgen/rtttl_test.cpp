@@ -9,7 +9,7 @@
 namespace tonwerk {
 namespace {
 
-TEST(rtttlnumber, readslikestrtoulfor32bits) {
+TEST(rtttlnumber, readsLikeStrtoulFor32Bits) {
     struct reading {
         const char* text;
         bool automaticbase;
@@ -44,7 +44,7 @@ TEST(rtttlnumber, readslikestrtoulfor32bits) {
     }
 }
 
-TEST(rtttlheader, settingsandthestartofthenotes) {
+TEST(rtttlheader, settingsAndTheStartOfTheNotes) {
     struct header {
         const char* text;
         std::uint16_t duration, octave, tempo;
@@ -83,7 +83,7 @@ TEST(rtttlheader, settingsandthestartofthenotes) {
     }
 }
 
-TEST(rtttlread, lengthsandfrequencies) {
+TEST(rtttlread, lengthsAndFrequencies) {
     struct note {
         const char* text;
         std::uint16_t frequency;
@@ -132,7 +132,7 @@ TEST(rtttlread, lengthsandfrequencies) {
     }
 }
 
-TEST(rtttlread, stepspastthenoteanditscomma) {
+TEST(rtttlread, stepsPastTheNoteAndItsComma) {
     const char text[] = "4c.5x,8d#,2p,";
     rtttlsettings settings;
     settings.tempo = 120;
@@ -149,7 +149,7 @@ TEST(rtttlread, stepspastthenoteanditscomma) {
     EXPECT_EQ(*pos, '\0');
 }
 
-TEST(rtttlread, stopsattheendofthetextwherethelettershouldbe) {
+TEST(rtttlread, stopsAtTheEndOfTheTextWhereTheLetterShouldBe) {
     const char text[] = "8";
     rtttlsettings settings;
     const char* pos = text;

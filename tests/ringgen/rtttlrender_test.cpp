@@ -66,7 +66,7 @@ void expectnote(const std::vector<std::int16_t>& samples, std::uint32_t start, c
     }
 }
 
-TEST(rtttlrender, driverenvelope) {
+TEST(rtttlrender, driverEnvelope) {
     const std::vector<std::uint16_t> shape = attenuations(driverenvelope, 16000);
     EXPECT_EQ(shape[0], 6000);     // 60 dB at the start
     EXPECT_EQ(shape[60], 3000);
@@ -85,7 +85,7 @@ TEST(rtttlrender, driverenvelope) {
     expectnote(samples, 32000, driverenvelope, 16000);
 }
 
-TEST(rtttlrender, envelopephasesinorder) {
+TEST(rtttlrender, envelopePhasesInOrder) {
     struct shape {
         const char* text;
         envelope e;
@@ -108,7 +108,7 @@ TEST(rtttlrender, envelopephasesinorder) {
 
 // Without a repeat pause the first note follows the last one at once; the two
 // voices share the sample where one ends and the other starts.
-TEST(rtttlrender, restartswithoutagap) {
+TEST(rtttlrender, restartsWithoutAGap) {
     ringgen ringer = fromtext("x:d=4,o=6,b=63:c", noenvelope);
     const std::vector<std::int16_t> samples = renderblocks(ringer, 4, 24);
     for (std::uint32_t t = 0; t < samples.size(); ++t) {
@@ -119,7 +119,7 @@ TEST(rtttlrender, restartswithoutagap) {
     }
 }
 
-TEST(rtttlrender, restartafterarepeatpause) {
+TEST(rtttlrender, restartsAfterARepeatPause) {
     struct repeat {
         const char* text;
         std::uint16_t pause;
@@ -139,7 +139,7 @@ TEST(rtttlrender, restartafterarepeatpause) {
     }
 }
 
-TEST(rtttlrender, apauseisquietbutholdsitstimeandavoice) {
+TEST(rtttlrender, aPauseIsQuietButHoldsItsTimeAndAVoice) {
     ringgen ringer = fromtext("x:b=120:8p,8c", noenvelope);
     const std::vector<std::int16_t> samples = renderblocks(ringer, 4, 7);
     expectsilence(samples, 0, 2000);
@@ -161,7 +161,7 @@ TEST(rtttlrender, apauseisquietbutholdsitstimeandavoice) {
     }
 }
 
-TEST(rtttlrender, notenotesrendersilence) {
+TEST(rtttlrender, noteNotesRenderSilence) {
     for (const char* text : {"", "x", "x:d=4", "x:d=4,b=90:", "x::"}) {
         ringgen ringer = fromtext(text, driverenvelope, 100);
         std::uint8_t bytes[blocksamples];
@@ -173,7 +173,7 @@ TEST(rtttlrender, notenotesrendersilence) {
     }
 }
 
-TEST(rtttlrender, notesoflength0endscheduling) {
+TEST(rtttlrender, notesOfLengthZeroEndScheduling) {
     for (const char* text : {"x:b=65535:32c,32d,32p", "x:b=65535:64c", "x::,,,,,,,"}) {
         ringgen ringer = fromtext(text, driverenvelope);
         const std::vector<std::int16_t> samples = renderblocks(ringer, 4, 10);
@@ -183,7 +183,7 @@ TEST(rtttlrender, notesoflength0endscheduling) {
 
 // Notes of 0 and 1 samples: every call gives the first twelve notes a voice
 // and then passes the text hundreds of times with no voice free.
-TEST(rtttlrender, passeswithoutafreevoiceonlymovethetime) {
+TEST(rtttlrender, passesWithoutAFreeVoiceOnlyMoveTheTime) {
     ringgen ringer = fromtext("x:b=65535:32c,29c", noenvelope);
     const std::vector<std::int16_t> samples = renderblocks(ringer, 4, 5);
     for (std::uint32_t t = 0; t < samples.size(); ++t) {
@@ -192,7 +192,7 @@ TEST(rtttlrender, passeswithoutafreevoiceonlymovethetime) {
     }
 }
 
-TEST(rtttlrender, everynotesoundsatthelevelfactortimes15) {
+TEST(rtttlrender, everyNoteSoundsAtTheLevelFactorTimesFifteen) {
     ringgen ringer = fromtext("x:b=120:4a", noenvelope);
     const std::vector<std::int16_t> samples = renderblocks(ringer, 20, 5);   // 300 cut to 44
     for (std::uint32_t t = 0; t <= 4000; ++t)

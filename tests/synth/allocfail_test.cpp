@@ -12,17 +12,17 @@
 namespace {
 
 // Nothrow allocations to let through before one fails; negative: none fails.
-int allocationsbeforefailure = -1;
+int allocationsleft = -1;
 
 }  // namespace
 
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (allocationsbeforefailure == 0) {
-        allocationsbeforefailure = -1;
+    if (allocationsleft == 0) {
+        allocationsleft = -1;
         return nullptr;
     }
-    if (allocationsbeforefailure > 0)
-        --allocationsbeforefailure;
+    if (allocationsleft > 0)
+        --allocationsleft;
     try {
         return ::operator new(size);
     } catch (const std::bad_alloc&) {
@@ -38,9 +38,9 @@ using test::voicespec;
 std::vector<std::int16_t> failingnote(int allocations) {
     mixgroup engine(0);
     telephone player(0, engine);
-    allocationsbeforefailure = allocations;
+    allocationsleft = allocations;
     player.play(4400, 400, 0);
-    allocationsbeforefailure = -1;
+    allocationsleft = -1;
     return test::rendergroup(engine, 3000);
 }
 

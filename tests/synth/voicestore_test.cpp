@@ -17,14 +17,14 @@ const int recipeb = 0;
 const voicekey keya{&recipea, 4400, 1000, 9};
 const voicekey keyb{&recipeb, 4400, 1000, 9};
 
-class voicestoretest : public testing::Test {
+class voicestoreTest : public testing::Test {
 protected:
     // Each test starts from an empty store.
     void SetUp() override {
-        setkeptsamples(0);
-        setkeptsamples(keptsamplelimit);
+        setstorelimit(0);
+        setstorelimit(storelimit);
     }
-    void TearDown() override { setkeptsamples(keptsamplelimit); }
+    void TearDown() override { setstorelimit(storelimit); }
 };
 
 std::vector<std::int16_t> ramp(std::int16_t from, std::uint16_t count) {
@@ -34,7 +34,7 @@ std::vector<std::int16_t> ramp(std::int16_t from, std::uint16_t count) {
     return samples;
 }
 
-TEST_F(voicestoretest, aRecordingIsReplayedAsFarAsItGoes) {
+TEST_F(voicestoreTest, aRecordingIsReplayedAsFarAsItGoes) {
     const std::vector<std::int16_t> made = ramp(100, 80);
     voicetake recorder(keya, 100);
     EXPECT_FALSE(recorder.replays());
@@ -56,7 +56,7 @@ TEST_F(voicestoretest, aRecordingIsReplayedAsFarAsItGoes) {
     EXPECT_EQ(replayer.replay(0, 1), nullptr);
 }
 
-TEST_F(voicestoretest, samplesOutOfOrderOrBeyondTheRoomEndTheRecording) {
+TEST_F(voicestoreTest, samplesOutOfOrderOrBeyondTheRoomEndTheRecording) {
     const std::vector<std::int16_t> made = ramp(-5, 120);
     for (const std::uint32_t first : {0u, 30u}) {
         const voicekey& key = first == 0 ? keya : keyb;
@@ -70,7 +70,7 @@ TEST_F(voicestoretest, samplesOutOfOrderOrBeyondTheRoomEndTheRecording) {
     }
 }
 
-TEST_F(voicestoretest, aVoiceRecordsOnWhereAnEarlierRecordingStopped) {
+TEST_F(voicestoreTest, aVoiceRecordsOnWhereAnEarlierRecordingStopped) {
     const std::vector<std::int16_t> made = ramp(7, 30);
     {
         voicetake clipped(keya, 100);
@@ -101,7 +101,7 @@ TEST_F(voicestoretest, aVoiceRecordsOnWhereAnEarlierRecordingStopped) {
     EXPECT_FALSE(later.recordfrom(25));  // a whole recording is not made longer
 }
 
-TEST_F(voicestoretest, aClippedVoiceFollowsTheKeyOfItsRaisedLevel) {
+TEST_F(voicestoreTest, aClippedVoiceFollowsTheKeyOfItsRaisedLevel) {
     const std::vector<std::int16_t> made = ramp(11, 200);
     voicekey raised = keya;
     raised.level = 10;
@@ -130,7 +130,7 @@ TEST_F(voicestoretest, aClippedVoiceFollowsTheKeyOfItsRaisedLevel) {
     EXPECT_EQ(again.key(), nullptr);  // the later voice still replays
 }
 
-TEST_F(voicestoretest, aNoteStartFindsTheEntriesOfClippedVoices) {
+TEST_F(voicestoreTest, aNoteStartFindsTheEntriesOfClippedVoices) {
     voicekey raised = keya;
     raised.level = 12;
     const voicetake note(keyb, 100);
@@ -149,8 +149,8 @@ TEST_F(voicestoretest, aNoteStartFindsTheEntriesOfClippedVoices) {
     EXPECT_EQ(*replaying.replay(99, 1), 79);
 }
 
-TEST_F(voicestoretest, unusedVoicesMakeRoomAndVoicesInUseKeepTheirs) {
-    setkeptsamples(150);
+TEST_F(voicestoreTest, unusedVoicesMakeRoomAndVoicesInUseKeepTheirs) {
+    setstorelimit(150);
     EXPECT_LE(keptsamples(), 150u);
     {
         voicetake tooLong(keya, 151);
@@ -169,10 +169,10 @@ TEST_F(voicestoretest, unusedVoicesMakeRoomAndVoicesInUseKeepTheirs) {
     ASSERT_NE(second.key(), nullptr);
     EXPECT_FALSE(second.replays());
     EXPECT_EQ(keptsamples(), 100u);
-    setkeptsamples(0);
+    setstorelimit(0);
     EXPECT_EQ(keptsamples(), 100u);  // still in use
     second.close();
-    setkeptsamples(0);
+    setstorelimit(0);
     EXPECT_EQ(keptsamples(), 0u);
     EXPECT_EQ(voicetake(keya, 1).key(), nullptr);
 }
@@ -209,19 +209,19 @@ std::vector<tonerec> repeatingtune() {
     return tune;
 }
 
-TEST_F(voicestoretest, replayedVoicesSoundAsVoicesThatMakeTheirOwn) {
+TEST_F(voicestoreTest, replayedVoicesSoundAsVoicesThatMakeTheirOwn) {
     const std::vector<tonerec> tune = repeatingtune();
     for (const std::uint16_t block : {960, 37, 4000}) {
-        setkeptsamples(0);
+        setstorelimit(0);
         const std::vector<std::int16_t> own = render(tune, block);
-        setkeptsamples(keptsamplelimit);
+        setstorelimit(storelimit);
         const std::vector<std::int16_t> recorded = render(tune, block);
         EXPECT_GT(keptsamples(), 0u);
         const std::vector<std::int16_t> replayed = render(tune, block);
         EXPECT_EQ(own, recorded) << block;
         EXPECT_EQ(own, replayed) << block;
         // Little room: voices come and go while others are kept.
-        setkeptsamples(60000);
+        setstorelimit(60000);
         EXPECT_EQ(own, render(tune, block)) << block;
     }
 }

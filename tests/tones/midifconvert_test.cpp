@@ -90,7 +90,7 @@ public:
 
 private:
     void addtrack(const std::vector<event>& track) {
-        reader_.midifresetcursor();
+        reader_.midifrewind();
         std::uint32_t previous = 0;
         for (const event& e : track) {
             const std::uint32_t delta = e.tick - previous;

@@ -121,7 +121,7 @@ void attackdecay::ramp(std::int16_t* block, const std::int16_t* from, std::uint1
     counter += count;
 }
 
-void attackdecay::shapestretches(std::int16_t* block, const std::int16_t* from, std::uint16_t count) {
+void attackdecay::shape(std::int16_t* block, const std::int16_t* from, std::uint16_t count) {
     if (!released && attack != 0 && attack <= shortattack && counter <= attack) {
         const auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>(count, attack - counter + 1));
         ramp(block, from, n);
@@ -129,7 +129,7 @@ void attackdecay::shapestretches(std::int16_t* block, const std::int16_t* from, 
         from += n;
         count = static_cast<std::uint16_t>(count - n);
     }
-    modulator::shapestretches(block, from, count);
+    modulator::shape(block, from, count);
 }
 
 void attackdecay::decaystretches(std::uint16_t count, stretchlist& list) {

@@ -56,7 +56,7 @@ std::int16_t* modchain::shape(std::int16_t* block, std::int16_t* spare, const st
     for (modulator* m = members.first; m != nullptr; m = m->links.next) {
         if (m->stretched()) {
             std::int16_t* const to = next();
-            m->shapestretches(to, done != nullptr ? done : source, count);
+            m->shape(to, done != nullptr ? done : source, count);
             done = to;
         } else {
             m->apply(owned(), count);

@@ -35,10 +35,10 @@ std::uint16_t modulator::stretches(std::uint16_t, dbrun*) {
 }
 
 void modulator::applystretches(std::int16_t* block, std::uint16_t count) {
-    shapestretches(block, block, count);
+    shape(block, block, count);
 }
 
-void modulator::shapestretches(std::int16_t* block, const std::int16_t* from, std::uint16_t count) {
+void modulator::shape(std::int16_t* block, const std::int16_t* from, std::uint16_t count) {
     // Blocks of any length go in parts whose stretches fit the list.
     dbrun runs[stretchpart];
     for (std::uint16_t at = 0; at < count;) {

@@ -53,7 +53,7 @@ protected:
     void applystretches(std::int16_t* block, std::uint16_t count);
     // Writes count samples of from to the block attenuated stretch by
     // stretch, as attenuaterun does; from may be the block itself.
-    virtual void shapestretches(std::int16_t* block, const std::int16_t* from, std::uint16_t count);
+    virtual void shape(std::int16_t* block, const std::int16_t* from, std::uint16_t count);
 
 private:
     friend class modchain;

@@ -61,7 +61,7 @@ tremolo::tremolo(modchain* chain, std::uint16_t rate, std::uint16_t depth)
     : modulator(chain, "tremolo"), rate(rate), depth(depth) {
     const std::uint32_t advance = 2u * rate % sineperiod;
     if (advance != 0)
-        advancereciprocal = ((std::uint64_t{1} << 32) + advance - 1) / advance;
+        peradvance = ((std::uint64_t{1} << 32) + advance - 1) / advance;
     if (depth <= monotonedepth)
         takechanges();
 }
@@ -147,12 +147,12 @@ void tremolo::startrun() {
     // phase jumps.
     const std::uint32_t advance = step % sineperiod;
     const std::uint32_t phase = start % sineperiod;
-    const std::uint16_t db = swingdb(sineperiodtable[phase], mean);
+    const std::uint16_t db = swingdb(wholesine[phase], mean);
     std::uint64_t length = UINT32_MAX;
     if (advance != 0) {
         // The numerator stays below two periods, where the reciprocal is exact.
         const std::uint64_t positions = nextchange(phase, db, mean) - phase + advance - 1;
-        length = (positions * advancereciprocal) >> 32;
+        length = (positions * peradvance) >> 32;
     }
     if (step != 0 && (length - 1) * step > UINT32_MAX - start)
         length = (UINT32_MAX - start) / step + std::uint64_t{1};

@@ -41,7 +41,7 @@ private:
     std::uint16_t rate;
     std::uint16_t depth;
     // ceil(2^32 / advance), the phase's advance per sample within a period.
-    std::uint64_t advancereciprocal = 0;
+    std::uint64_t peradvance = 0;
     // Samples left in the present stretch, and its attenuation.
     std::uint32_t runleft = 0;
     std::uint16_t runhundredths = 0;

@@ -102,7 +102,7 @@ std::unique_ptr<std::int16_t[]> buildcycle(std::uint32_t step, std::uint16_t db,
         const std::uint32_t advance = step % sineperiod;
         std::uint32_t phase = 0;
         for (std::uint32_t k = 0; k < size; ++k) {
-            samples[k] = sineperiodtable[phase];
+            samples[k] = wholesine[phase];
             phase += advance;
             if (phase >= sineperiod)
                 phase -= sineperiod;

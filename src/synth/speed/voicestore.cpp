@@ -42,7 +42,7 @@ struct voicestore {
     std::uint16_t readycount = 0;
     std::uint16_t takencount = 0;
     std::uint32_t readycapacity = 0;  // the most samples a voice asked for
-    std::uint32_t limit = keptsamplelimit;
+    std::uint32_t limit = storelimit;
     std::uint32_t kept = 0;  // capacity of all entries
 };
 
@@ -79,7 +79,7 @@ void letgo(keptvoice& v) {
 }
 
 // Lets the least recently held unused entry go; false when every one is in use.
-bool letoldestgo() {
+bool dropoldest() {
     if (store.oldest == nullptr)
         return false;
     letgo(*store.oldest);
@@ -92,7 +92,7 @@ keptvoice* freeentry() {
     if (store.free == nullptr) {
         if (store.entries.size() < entrylimit)
             return &store.entries.emplace_back();
-        if (!letoldestgo())
+        if (!dropoldest())
             return nullptr;
     }
     keptvoice* const v = store.free;
@@ -102,7 +102,7 @@ keptvoice* freeentry() {
 }
 
 // Lets go of the entries made ready.
-void letreadygo() {
+void dropready() {
     for (std::uint16_t k = 0; k < store.readycount; ++k)
         letgo(*store.ready[k]);
     store.readycount = 0;
@@ -113,9 +113,9 @@ void letreadygo() {
 // go and then the least recently held unused ones.
 bool giveroom(keptvoice& v, std::uint32_t capacity, bool making) {
     if (making && store.kept + capacity > store.limit)
-        letreadygo();
+        dropready();
     while (store.kept + capacity > store.limit)
-        if (!making || !letoldestgo())
+        if (!making || !dropoldest())
             return false;
     v.samples.reset(new (std::nothrow) std::int16_t[capacity]);
     if (v.samples == nullptr)
@@ -147,7 +147,7 @@ void indextaken() {
 void makeready(std::uint32_t capacity) {
     if (capacity > store.readycapacity) {
         // Entries too small for the longest voice are let go.
-        letreadygo();
+        dropready();
         store.readycapacity = capacity;
     }
     while (store.readycount < readylimit) {
@@ -184,7 +184,7 @@ keptvoice* hold(keptvoice& v, bool records, std::uint32_t first) {
 // A noted entry recorded from its start by one more voice when it gets room
 // for capacity samples (made as giveroom makes it); null, the entry left
 // noted, when it does not.
-keptvoice* recordfromstart(keptvoice& v, std::uint32_t capacity, bool making) {
+keptvoice* recordanew(keptvoice& v, std::uint32_t capacity, bool making) {
     unlist(v);
     if (giveroom(v, capacity, making))
         return hold(v, true, 0);
@@ -205,11 +205,11 @@ keptvoice* findentry(const voicekey& key) {
 
 }  // namespace
 
-void setkeptsamples(std::uint32_t samples) {
-    store.limit = std::min(samples, keptsamplelimit);
+void setstorelimit(std::uint32_t samples) {
+    store.limit = std::min(samples, storelimit);
     // The entries made ready go first; the next note start makes them again.
-    letreadygo();
-    while (store.kept > store.limit && letoldestgo()) {
+    dropready();
+    while (store.kept > store.limit && dropoldest()) {
     }
 }
 
@@ -229,12 +229,12 @@ voicetake::voicetake(const voicekey& key, std::uint32_t capacity) {
         if (keptvoice* const heard = freeentry()) {
             heard->key = key;
             enter(*heard);
-            entry = recordfromstart(*heard, capacity, false);
+            entry = recordanew(*heard, capacity, false);
         }
         recording = entry != nullptr;
     } else if (v->samples == nullptr) {
         // Heard before: this voice records it, making room if it must.
-        entry = recordfromstart(*v, capacity, true);
+        entry = recordanew(*v, capacity, true);
         recording = entry != nullptr;
     } else {
         // A voice with nothing to replay from its start records it anew.

@@ -23,11 +23,11 @@ struct voicekey {
 
 // Samples kept at most, over all voices: the shaped voices of a few hundred
 // distinct notes of a tune.
-inline constexpr std::uint32_t keptsamplelimit = 8u << 20;
+inline constexpr std::uint32_t storelimit = 8u << 20;
 
-// Sets the samples that may be kept (at most keptsamplelimit); 0 keeps none,
+// Sets the samples that may be kept (at most storelimit); 0 keeps none,
 // so that every voice makes its own samples. Unused voices beyond it go.
-void setkeptsamples(std::uint32_t samples);
+void setstorelimit(std::uint32_t samples);
 
 // The samples kept now, over all voices.
 std::uint32_t keptsamples();

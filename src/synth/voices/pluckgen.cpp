@@ -48,13 +48,13 @@ pluckgen::pluckgen(mixgroup& group, std::uint16_t frequency, std::uint16_t durat
     while ((std::int32_t{1} << bits) < fadelength)
         ++bits;
     fadeshift = static_cast<std::uint16_t>(32 + bits);
-    stepreciprocal = ((std::uint64_t{1} << 32) + period.step - 1) / period.step;
-    fadereciprocal = ((std::uint64_t{1} << fadeshift) + static_cast<std::uint64_t>(fadelength) - 1) /
+    perstep = ((std::uint64_t{1} << 32) + period.step - 1) / period.step;
+    perfade = ((std::uint64_t{1} << fadeshift) + static_cast<std::uint64_t>(fadelength) - 1) /
                      static_cast<std::uint64_t>(fadelength);
 }
 
 std::uint32_t pluckgen::stepsto(std::uint32_t positions) const {
-    return static_cast<std::uint32_t>(((positions + period.step - 1) * stepreciprocal) >> 32);
+    return static_cast<std::uint32_t>(((positions + period.step - 1) * perstep) >> 32);
 }
 
 void pluckgen::render(std::int16_t* buffer, std::uint16_t count) {
@@ -63,7 +63,7 @@ void pluckgen::render(std::int16_t* buffer, std::uint16_t count) {
 
 std::int16_t pluckgen::fade(std::int32_t numerator) const {
     const auto magnitude = static_cast<std::uint32_t>(numerator < 0 ? -numerator : numerator);
-    const auto quotient = static_cast<std::int32_t>((std::uint64_t{magnitude} * fadereciprocal) >> fadeshift);
+    const auto quotient = static_cast<std::int32_t>((std::uint64_t{magnitude} * perfade) >> fadeshift);
     return static_cast<std::int16_t>(numerator < 0 ? -quotient : quotient);
 }
 

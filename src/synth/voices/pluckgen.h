@@ -44,8 +44,8 @@ private:
     waveperiod period;
     std::int32_t fadelength;       // periods per smoothing
     std::int32_t fadecounter;      // periods left before the next smoothing
-    std::uint64_t stepreciprocal;  // ceil(2^32 / step)
-    std::uint64_t fadereciprocal;  // the division by the fade length as a
+    std::uint64_t perstep;  // ceil(2^32 / step)
+    std::uint64_t perfade;  // the division by the fade length as a
     std::uint16_t fadeshift;       // multiplication and a shift
 };
 

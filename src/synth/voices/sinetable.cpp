@@ -35,7 +35,7 @@ constexpr std::uint64_t fixedsine(std::uint64_t x) {
     return sum;
 }
 
-constexpr std::array<std::uint16_t, sinequarter + 1> buildsinetable() {
+constexpr std::array<std::uint16_t, sinequarter + 1> buildquarter() {
     constexpr int keptbits = 41;  // 32767 times a 41-bit fraction fits 64 bits
     std::array<std::uint16_t, sinequarter + 1> table{};
     for (std::uint64_t i = 0; i <= sinequarter; ++i) {
@@ -46,10 +46,10 @@ constexpr std::array<std::uint16_t, sinequarter + 1> buildsinetable() {
     return table;
 }
 
-constexpr std::array<std::uint16_t, sinequarter + 1> quarter = buildsinetable();
+constexpr std::array<std::uint16_t, sinequarter + 1> quarter = buildquarter();
 
 // The period from the quarter: mirrored in the second quarter, negated in the second half.
-constexpr std::array<std::int16_t, sineperiod> buildperiodtable() {
+constexpr std::array<std::int16_t, sineperiod> buildwhole() {
     std::array<std::int16_t, sineperiod> table{};
     for (std::uint32_t p = 0; p < sineperiod; ++p) {
         const std::uint32_t q = p % (2 * sinequarter);
@@ -62,6 +62,6 @@ constexpr std::array<std::int16_t, sineperiod> buildperiodtable() {
 }  // namespace
 
 constinit const std::array<std::uint16_t, sinequarter + 1> sinetable = quarter;
-constinit const std::array<std::int16_t, sineperiod> sineperiodtable = buildperiodtable();
+constinit const std::array<std::int16_t, sineperiod> wholesine = buildwhole();
 
 }  // namespace tonwerk

@@ -16,11 +16,11 @@ inline constexpr std::uint16_t sinequarter = 4000;
 extern const std::array<std::uint16_t, sinequarter + 1> sinetable;
 
 // The quarter table unfolded over a whole period, for lookups without folding.
-extern const std::array<std::int16_t, sineperiod> sineperiodtable;
+extern const std::array<std::int16_t, sineperiod> wholesine;
 
 // The sine of a phase in 16000ths of a period: -32767 .. 32767.
 inline std::int16_t sinevalue(std::uint32_t phase) {
-    return sineperiodtable[phase % sineperiod];
+    return wholesine[phase % sineperiod];
 }
 
 // Calls each(i, sinevalue(step * (first + i))) for i = 0 .. count - 1, the
@@ -39,7 +39,7 @@ void sweepsine(std::uint32_t step, std::uint32_t first, std::uint16_t count, Eac
     const std::uint32_t advance = step % sineperiod;
     std::uint32_t phase = start % sineperiod;
     for (std::uint16_t i = 0; i < count; ++i) {
-        each(i, sineperiodtable[phase]);
+        each(i, wholesine[phase]);
         phase += advance;
         if (phase >= sineperiod)
             phase -= sineperiod;
