@@ -13,14 +13,20 @@ constexpr std::uint32_t dbtable[dbsteps] = {
     6309573, 7079458, 7943282, 8912509, 10000000,
 };
 
-// ceil(10000 × 2^40 / factor). The rounding error, below 2^-25 for magnitudes
-// up to 32768, is smaller than the least fraction 1 / factor > 2^-24 that a
-// quotient can have, so the truncated product equals the truncated quotient.
-constexpr std::array<std::uint64_t, dbsteps> dbreciprocal = [] {
-    std::array<std::uint64_t, dbsteps> table{};
-    for (int n = 0; n < dbsteps; ++n) {
-        const std::uint64_t scaled = std::uint64_t{10000} << dbreciprocalshift;
-        table[n] = (scaled + dbtable[n] - 1) / dbtable[n];
+// The exponent is the least one at or above 32 with 2^exponent >= 2^15 ×
+// factor; r is ceil(10000 × 2^exponent / factor). At 0 dB r would be 2^32,
+// so that entry stays empty.
+constinit const std::array<dbscale, dbsteps> dbscales = [] {
+    std::array<dbscale, dbsteps> table{};
+    for (int db = 1; db < dbsteps; ++db) {
+        const std::uint64_t factor = dbtable[db];
+        int bits = 0;
+        while ((std::uint64_t{1} << bits) < factor)
+            ++bits;
+        const int exponent = bits + 15 > 32 ? bits + 15 : 32;
+        const std::uint64_t r = ((std::uint64_t{10000} << exponent) + factor - 1) / factor;
+        table[static_cast<std::size_t>(db)] = {static_cast<std::uint16_t>(r >> 16), static_cast<std::uint16_t>(r),
+                                               static_cast<std::uint16_t>(exponent - 32)};
     }
     return table;
 }();

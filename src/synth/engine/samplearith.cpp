@@ -6,26 +6,11 @@
 
 #include "audio/decibel.h"
 #include "audio/widelanes.h"
+#include "synth/speed/synthlanes.h"
 
 namespace tonwerk {
 
 namespace {
-
-std::array<dbscale, dbsteps> buildscales() {
-    std::array<dbscale, dbsteps> table{};
-    for (int db = 1; db < dbsteps; ++db) {
-        const std::uint64_t factor = dbfactor(static_cast<std::uint16_t>(db));
-        int bits = 0;
-        while ((std::uint64_t{1} << bits) < factor)
-            ++bits;
-        const int exponent = bits + 15 > 32 ? bits + 15 : 32;
-        const std::uint64_t r = ((std::uint64_t{10000} << exponent) + factor - 1) / factor;
-        table[static_cast<std::size_t>(db)] = {static_cast<std::uint16_t>(r >> 16), static_cast<std::uint16_t>(r),
-                                               static_cast<std::uint16_t>(exponent - 32)};
-    }
-    return table;
-}
-
 
 // Sums that leave the 16-bit range have their sign unlike both summands'.
 inline std::uint16_t wrapsample(std::int16_t& output, std::int16_t block, std::uint16_t overflow) {
@@ -36,24 +21,9 @@ inline std::uint16_t wrapsample(std::int16_t& output, std::int16_t block, std::u
     return static_cast<std::uint16_t>(overflow | ((o ^ sum) & (b ^ sum)));
 }
 
-#if TONWERK_WIDELANES
-// attenuatechunks's loop in AVX2 lanes.
-[[gnu::target("avx2")]] void attenuatelanes(std::int16_t* out, const std::int16_t* in, std::uint16_t whole,
-                                            const dbscale& f) {
-    const __m256i high = _mm256_set1_epi16(static_cast<std::int16_t>(f.high));
-    const __m256i low = _mm256_set1_epi16(static_cast<std::int16_t>(f.low));
-    const __m128i shift = _mm_cvtsi32_si128(f.shift);
-    for (std::uint16_t i = 0; i < whole; i = static_cast<std::uint16_t>(i + chunkpad)) {
-        storelanes(out + i, scalelanes(loadlanes(in + i), high, low, shift));
-    }
-}
-#endif
-
 }  // namespace
 
-const std::array<dbscale, dbsteps> dbscales = buildscales();
-
-TONWERK_WIDEVECTORS void attenuateblock(std::int16_t* buffer, std::uint16_t count, std::uint16_t hundredths) {
+TONWERK_WIDECLONES void attenuateblock(std::int16_t* buffer, std::uint16_t count, std::uint16_t hundredths) {
     if (hundredths < 50)
         return;
     const dbscale f = scalefor(hundredths);
@@ -77,7 +47,7 @@ void attenuatechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t co
         out[i] = scalesample(in[i], f);
 }
 
-TONWERK_WIDEVECTORS std::uint16_t wrapadd(std::int16_t* output, const std::int16_t* block, std::uint16_t count,
+TONWERK_WIDECLONES std::uint16_t wrapadd(std::int16_t* output, const std::int16_t* block, std::uint16_t count,
                                           std::uint16_t overflow) {
     if (count < chunkpad) {
         for (std::uint16_t i = 0; i < count; ++i)

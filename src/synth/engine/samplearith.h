@@ -6,51 +6,7 @@
 
 #include "audio/decibel.h"
 
-// The block loops are also built for AVX2 on x86-64, chosen when the
-// program starts on a processor that has it; TONWERK_PORTABLE builds the
-// baseline loops alone, so that they too are tested.
-#if defined(__x86_64__) && !defined(TONWERK_PORTABLE)
-#define TONWERK_WIDEVECTORS [[gnu::target_clones("avx2", "default")]]
-#else
-#define TONWERK_WIDEVECTORS
-#endif
-
 namespace tonwerk {
-
-// A whole-dB attenuation as a multiplication: 10000 / factor rounded up to a
-// 32-bit fraction r / 2^(32 + shift), r split into two 16-bit digits. With
-// 2^(32 + shift) >= 2^15 * factor the error over any 16-bit magnitude stays
-// below 1 / factor, the least fraction a quotient can have, so the truncated
-// product equals the truncated quotient.
-struct dbscale {
-    std::uint16_t high;
-    std::uint16_t low;
-    std::uint16_t shift;
-};
-
-// Every whole dB's multiplication, built before any voice plays; 0 dB is
-// never used, as it leaves samples unchanged.
-extern const std::array<dbscale, dbsteps> dbscales;
-
-// The multiplication for hundredths of a dB, rounded to whole dB (halves up),
-// at most 60 dB; hundredths of 50 or more only.
-inline const dbscale& scalefor(std::uint16_t hundredths) {
-    const std::uint32_t db = (hundredths + 50u) / 100;
-    return dbscales[db < dbsteps ? db : dbsteps - 1];
-}
-
-// sample × 10000 / factor truncated toward zero: floor(m × r / 2^(32 + shift))
-// for the magnitude m, from 16-bit products whose carry is added back, the
-// sign put back. Written without branches so that loops over it vectorise.
-inline std::int16_t scalesample(std::int16_t sample, dbscale f) {
-    const std::int32_t s = sample;
-    const auto m = static_cast<std::uint16_t>(s < 0 ? -s : s);
-    const auto cross = static_cast<std::uint16_t>((std::uint32_t{m} * f.low) >> 16);
-    const auto lowsum = static_cast<std::uint16_t>(std::uint32_t{m} * f.high + cross);
-    const auto high = static_cast<std::uint16_t>(((std::uint32_t{m} * f.high) >> 16) + (lowsum < cross));
-    const auto quotient = static_cast<std::int16_t>(high >> f.shift);
-    return static_cast<std::int16_t>(s < 0 ? -quotient : quotient);
-}
 
 // Samples the block loops take as one unit (one AVX2 register, two SSE2
 // registers), and so the room past their count that attenuatechunks may

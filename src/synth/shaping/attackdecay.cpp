@@ -11,11 +11,6 @@ namespace {
 // Hundredths of a dB at which a voice is silent enough to end.
 constexpr std::uint16_t silence = 6000;
 
-// The whole dB that hundredths attenuate by: rounded, halves up, at most 60.
-std::uint32_t wholedb(std::uint32_t hundredths) {
-    return std::min<std::uint32_t>((hundredths + 50) / 100, silence / 100);
-}
-
 // The least integer at least a / b, for b > 0.
 std::uint64_t ceildiv(std::uint64_t a, std::uint64_t b) {
     return (a + b - 1) / b;
@@ -30,7 +25,7 @@ public:
     explicit stretchlist(dbrun* runs) : runs(runs) {}
 
     void add(std::uint16_t length, std::uint16_t hundredths) {
-        const std::uint32_t db = wholedb(hundredths);
+        const std::uint32_t db = attenuationdb(hundredths);
         if (count > 0 && db == lastdb) {
             runs[count - 1].length = static_cast<std::uint16_t>(runs[count - 1].length + length);
             return;
@@ -142,7 +137,7 @@ void attackdecay::decaystretches(std::uint16_t count, stretchlist& list) {
         const std::uint16_t now = decayat(u);
         std::uint64_t last = u;
         if (depth <= UINT16_MAX) {
-            const std::int64_t m = std::int64_t{depth} - 100 * std::int64_t{(now + 50u) / 100} - 49;
+            const std::int64_t m = std::int64_t{depth} - 100 * std::int64_t{wholedb(now)} - 49;
             last = decay;
             if (m > 0)
                 last -= ceildiv(static_cast<std::uint64_t>(m) * decay, depth);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/decibel.h"
 #include "synth/voices/sinetable.h"
 
 namespace tonwerk {
@@ -19,7 +20,7 @@ std::uint16_t swinghundredths(std::int32_t s, std::int32_t mean) {
 
 // The whole dB the attenuation rounds those hundredths to.
 std::uint16_t swingdb(std::int32_t s, std::int32_t mean) {
-    return static_cast<std::uint16_t>((swinghundredths(s, mean) + 50u) / 100);
+    return static_cast<std::uint16_t>(wholedb(swinghundredths(s, mean)));
 }
 
 // The first phase after p, at most a period later, whose dB differs from

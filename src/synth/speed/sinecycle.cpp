@@ -115,11 +115,7 @@ std::unique_ptr<std::int16_t[]> buildcycle(std::uint32_t step, std::uint16_t db,
 }  // namespace
 
 std::uint16_t leveldb(std::uint16_t level) {
-    const auto hundredths = static_cast<std::uint16_t>(level * 100);
-    if (hundredths < 50)
-        return 0;
-    const std::uint32_t db = (hundredths + 50u) / 100;
-    return static_cast<std::uint16_t>(db < dbsteps ? db : dbsteps - 1);
+    return attenuationdb(static_cast<std::uint16_t>(level * 100));
 }
 
 sinecycle::sinecycle(std::uint32_t step, std::uint16_t db, bool build) : step(step), db(db) {

@@ -1,0 +1,136 @@
+#include "synth/speed/synthlanes.h"
+
+#if TONWERK_WIDELANES
+
+#include "synth/engine/samplearith.h"
+
+namespace tonwerk {
+
+namespace {
+
+// (a + b) / 2 truncated toward zero in each lane: the floor from the shared
+// and the differing bits, one up for an odd negative sum.
+[[gnu::target("avx2")]] inline __m256i pairaverages(__m256i a, __m256i b) {
+    const __m256i differing = _mm256_xor_si256(a, b);
+    const __m256i floor = _mm256_add_epi16(_mm256_and_si256(a, b), _mm256_srai_epi16(differing, 1));
+    return _mm256_add_epi16(floor, _mm256_and_si256(differing, _mm256_srli_epi16(floor, 15)));
+}
+
+// scalesample's quotient of each lane's unsigned magnitude, before the shift.
+[[gnu::target("avx2")]] inline __m256i quotientlanes(__m256i magnitude, __m256i high, __m256i low) {
+    const __m256i cross = _mm256_mulhi_epu16(magnitude, low);
+    const __m256i lowsum = _mm256_add_epi16(_mm256_mullo_epi16(magnitude, high), cross);
+    // The low digits carry exactly when their sum wrapped below the cross term.
+    const __m256i nocarry = _mm256_cmpeq_epi16(_mm256_max_epu16(lowsum, cross), lowsum);
+    return _mm256_add_epi16(_mm256_add_epi16(_mm256_mulhi_epu16(magnitude, high), _mm256_set1_epi16(1)), nocarry);
+}
+
+// scalesample in each lane, for a factor without shift.
+[[gnu::target("avx2")]] inline __m256i scalelanes(__m256i samples, __m256i high, __m256i low) {
+    return _mm256_sign_epi16(quotientlanes(_mm256_abs_epi16(samples), high, low), samples);
+}
+
+// scalesample in each lane.
+[[gnu::target("avx2")]] inline __m256i scalelanes(__m256i samples, __m256i high, __m256i low, __m128i shift) {
+    const __m256i quotient = _mm256_srl_epi16(quotientlanes(_mm256_abs_epi16(samples), high, low), shift);
+    return _mm256_sign_epi16(quotient, samples);
+}
+
+// Each 64-bit lane's seed times the leap multiplier, modulo 2^31 − 1, as
+// multiplyseed works it out.
+[[gnu::target("avx2")]] inline __m256i leapseeds(__m256i seeds) {
+    const __m256i modulus = _mm256_set1_epi64x(randommodulus);
+    const __m256i product = _mm256_mul_epu32(seeds, _mm256_set1_epi64x(leapmultiplier));
+    const __m256i once = _mm256_add_epi64(_mm256_and_si256(product, modulus), _mm256_srli_epi64(product, 31));
+    const __m256i twice = _mm256_add_epi64(_mm256_and_si256(once, modulus), _mm256_srli_epi64(once, 31));
+    // Below 2^31 + 2, so the 32-bit difference wraps above it unless it is due.
+    return _mm256_min_epu32(twice, _mm256_sub_epi32(twice, modulus));
+}
+
+}  // namespace
+
+[[gnu::target("avx2")]] void attenuatelanes(std::int16_t* out, const std::int16_t* in, std::uint16_t whole,
+                                            const dbscale& f) {
+    const __m256i high = _mm256_set1_epi16(static_cast<std::int16_t>(f.high));
+    const __m256i low = _mm256_set1_epi16(static_cast<std::int16_t>(f.low));
+    const __m128i shift = _mm_cvtsi32_si128(f.shift);
+    for (std::uint16_t i = 0; i < whole; i = static_cast<std::uint16_t>(i + chunkpad))
+        storelanes(out + i, scalelanes(loadlanes(in + i), high, low, shift));
+}
+
+// The seeds of even places in one register and of odd places in the other,
+// so that their entries interleave in order.
+[[gnu::target("avx2")]] std::uint16_t leaplanes(std::int16_t* table, std::uint16_t i, std::uint16_t count,
+                                                std::array<std::uint32_t, seedleap>& seeds) {
+    static_assert(seedleap == 8, "two registers of four seeds");
+    __m256i even = _mm256_setr_epi64x(seeds[0], seeds[2], seeds[4], seeds[6]);
+    __m256i odd = _mm256_setr_epi64x(seeds[1], seeds[3], seeds[5], seeds[7]);
+    const __m256i offset = _mm256_set1_epi32(16384);
+    const __m256i low = _mm256_set1_epi64x(0xffffffff);
+    for (; i + seedleap <= count; i = static_cast<std::uint16_t>(i + seedleap)) {
+        even = leapseeds(even);
+        odd = leapseeds(odd);
+        const __m256i evens = _mm256_srai_epi32(_mm256_sub_epi32(even, offset), 16);
+        const __m256i odds = _mm256_srai_epi32(_mm256_sub_epi32(odd, offset), 16);
+        const __m256i entries = _mm256_or_si256(_mm256_and_si256(evens, low), _mm256_slli_epi64(odds, 32));
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(entries, entries), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(table + i), _mm256_castsi256_si128(packed));
+    }
+    alignas(32) std::uint64_t evenseeds[4];
+    alignas(32) std::uint64_t oddseeds[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(evenseeds), even);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(oddseeds), odd);
+    for (std::size_t k = 0; k < 4; ++k) {
+        seeds[2 * k] = static_cast<std::uint32_t>(evenseeds[k]);
+        seeds[2 * k + 1] = static_cast<std::uint32_t>(oddseeds[k]);
+    }
+    return i;
+}
+
+// Sixteen averages at a time, the gather formed as they are written. The chunks are
+// read and written at whole-chunk places, as the normalisation writes and
+// reads them: an entry's earlier neighbour comes from the chunk before, by
+// a shift across the lanes.
+[[gnu::target("avx2")]] tablegather averagelanes(std::int16_t* out, const std::int16_t* in, std::uint16_t count,
+                                                 std::int16_t last) {
+    const __m256i ones = _mm256_set1_epi16(1);
+    const __m256i lanes = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    __m256i sums = _mm256_setzero_si256();
+    __m256i highest = _mm256_set1_epi16(last);
+    __m256i lowest = highest;
+    // The first entry's neighbour is the last, in the top lane of the chunk before.
+    __m256i before = _mm256_set1_epi16(in[count - 1]);
+    int k = 0;
+    for (; k < count; k += chunkpad) {
+        const __m256i entries = loadlanes(in + k);
+        const __m256i earlier = _mm256_alignr_epi8(entries, _mm256_permute2x128_si256(before, entries, 0x21), 14);
+        __m256i averages = pairaverages(entries, earlier);
+        if (k + chunkpad > count) {
+            const __m256i inside = _mm256_cmpgt_epi16(_mm256_set1_epi16(static_cast<std::int16_t>(count - k)), lanes);
+            averages = _mm256_blendv_epi8(_mm256_set1_epi16(last), averages, inside);
+        }
+        storelanes(out + k, averages);
+        sums = _mm256_add_epi32(sums, _mm256_madd_epi16(averages, ones));
+        highest = _mm256_max_epi16(highest, averages);
+        lowest = _mm256_min_epi16(lowest, averages);
+        before = entries;
+    }
+    const std::int32_t padding = k - count;
+    return {lanesum(sums) - padding * last, lanemax(highest), lanemin(lowest)};
+}
+
+[[gnu::target("avx2")]] void normaliselanes(std::int16_t* table, std::uint16_t count, std::uint16_t offset,
+                                            std::int16_t whole, const dbscale& fraction) {
+    const __m256i mean = _mm256_set1_epi16(static_cast<std::int16_t>(offset));
+    const __m256i times = _mm256_set1_epi16(whole);
+    const __m256i high = _mm256_set1_epi16(static_cast<std::int16_t>(fraction.high));
+    const __m256i low = _mm256_set1_epi16(static_cast<std::int16_t>(fraction.low));
+    for (std::uint16_t i = 0; i < count; i = static_cast<std::uint16_t>(i + chunkpad)) {
+        const __m256i e = _mm256_sub_epi16(loadlanes(table + i), mean);
+        storelanes(table + i, _mm256_add_epi16(_mm256_mullo_epi16(e, times), scalelanes(e, high, low)));
+    }
+}
+
+}  // namespace tonwerk
+
+#endif

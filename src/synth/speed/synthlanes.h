@@ -1,0 +1,44 @@
+// The synthesizer's loops in AVX2 lanes, for those the compiler does not
+// vectorise well by itself: stretch attenuation, random tables, and the
+// smoothing and normalisation of wave tables. Each gives exactly what its
+// baseline loop gives; the callers take them where TONWERK_WIDELANES is 1
+// and the processor has AVX2 (widelanes()).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "audio/decibel.h"
+#include "audio/widelanes.h"
+#include "synth/voices/nextrandom.h"
+#include "synth/voices/wavetable.h"
+
+#if TONWERK_WIDELANES
+
+namespace tonwerk {
+
+// out[i] = scalesample(in[i], f) for whole samples, a multiple of chunkpad;
+// in may be out.
+[[gnu::target("avx2")]] void attenuatelanes(std::int16_t* out, const std::int16_t* in, std::uint16_t whole,
+                                            const dbscale& f);
+
+// Whole leaps of the seeds from place i on, each of the seedleap seeds
+// writing the entry of every seedleap-th place; returns the place after the
+// last whole leap, the seeds moved on to it.
+[[gnu::target("avx2")]] std::uint16_t leaplanes(std::int16_t* table, std::uint16_t i, std::uint16_t count,
+                                                std::array<std::uint32_t, seedleap>& seeds);
+
+// averagepairs, given last, the average of the period's last two entries (or
+// its only entry): the lanes past the period take it.
+[[gnu::target("avx2")]] tablegather averagelanes(std::int16_t* out, const std::int16_t* in, std::uint16_t count,
+                                                 std::int16_t last);
+
+// The normalisation of count entries rounded up to whole chunks: each entry
+// less offset in 16-bit wrapping arithmetic, e, becomes e × whole +
+// scalesample(e, fraction).
+[[gnu::target("avx2")]] void normaliselanes(std::int16_t* table, std::uint16_t count, std::uint16_t offset,
+                                            std::int16_t whole, const dbscale& fraction);
+
+}  // namespace tonwerk
+
+#endif
