@@ -17,7 +17,7 @@
 #include "synth/voices/sinetable.h"
 #include "synth/voices/trapezgen.h"
 #include "synth/shaping/tremolo.h"
-#include "synth/voices/waveperiod.h"
+#include "synth/voices/tablegen.h"
 #include "synth/voices/wavetable.h"
 #include "synthhelp.h"
 

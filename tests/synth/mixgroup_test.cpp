@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "synth/engine/mixitem.h"
 #include "synth/shaping/modchain.h"
 #include "synth/shaping/modulator.h"
 

@@ -8,7 +8,7 @@
 
 #include "synth/voices/nextrandom.h"
 #include "synth/engine/samplearith.h"
-#include "synth/voices/waveperiod.h"
+#include "synth/voices/tablegen.h"
 
 namespace tonwerk {
 namespace {

@@ -1,9 +1,17 @@
 #include "synth/engine/mixgroup.h"
 
-#include "synth/engine/mixitem.h"
 #include "synth/engine/samplearith.h"
 
 namespace tonwerk {
+
+mixitem::mixitem(mixgroup& parent) {
+    parent.add(*this);
+}
+
+mixitem::~mixitem() {
+    if (links.owner != nullptr)
+        links.owner->remove(*this);
+}
 
 mixgroup::mixgroup(std::uint16_t attenuation) : attenuation(attenuation) {}
 

@@ -6,7 +6,6 @@
 #include <span>
 
 #include "synth/engine/mixgroup.h"
-#include "synth/engine/mixitem.h"
 
 namespace tonwerk {
 

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "synth/engine/mixgroup.h"
-#include "synth/engine/mixitem.h"
 #include "synth/shaping/modchain.h"
 #include "synth/speed/voicestore.h"
 

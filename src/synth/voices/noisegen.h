@@ -5,21 +5,17 @@
 #include <array>
 #include <cstdint>
 
-#include "synth/voices/generator.h"
 #include "synth/engine/samplearith.h"
-#include "synth/voices/waveperiod.h"
+#include "synth/voices/tablegen.h"
 #include "synth/voices/wavetable.h"
 
 namespace tonwerk {
 
-class noisegen final : public generator {
+class noisegen final : public tablegen {
 public:
     // Noise with the period of frequency tenths of a hertz (at least 3.0 Hz),
     // held for duration samples, at level whole dB.
     noisegen(mixgroup& group, std::uint16_t frequency, std::uint16_t duration, std::uint16_t level);
-
-    // Adds the next count samples of the held or released note.
-    void render(std::int16_t* buffer, std::uint16_t count) override;
 
 protected:
     void fill(std::int16_t* block, std::uint16_t count) override;
@@ -30,7 +26,6 @@ private:
 
     // One period with the room that its normalisation takes.
     std::array<std::int16_t, wavetablesize + chunkpad> table{};
-    waveperiod period;
 };
 
 }  // namespace tonwerk

@@ -32,7 +32,7 @@ void brighten(std::int16_t* table, std::uint16_t length, std::uint16_t level) {
 }  // namespace
 
 pluckgen::pluckgen(mixgroup& group, std::uint16_t frequency, std::uint16_t duration, std::uint16_t level)
-    : generator(group, frequency, duration, level), period(selectperiod(phasestep)) {
+    : tablegen(group, frequency, duration, level) {
     current = tablea.data();
     other = tableb.data();
     const std::uint16_t length = period.length;
@@ -55,10 +55,6 @@ pluckgen::pluckgen(mixgroup& group, std::uint16_t frequency, std::uint16_t durat
 
 std::uint32_t pluckgen::stepsto(std::uint32_t positions) const {
     return static_cast<std::uint32_t>(((positions + period.step - 1) * perstep) >> 32);
-}
-
-void pluckgen::render(std::int16_t* buffer, std::uint16_t count) {
-    cycle(buffer, count, position / period.step);
 }
 
 std::int16_t pluckgen::fade(std::int32_t numerator) const {

@@ -6,21 +6,17 @@
 #include <array>
 #include <cstdint>
 
-#include "synth/voices/generator.h"
 #include "synth/engine/samplearith.h"
-#include "synth/voices/waveperiod.h"
+#include "synth/voices/tablegen.h"
 #include "synth/voices/wavetable.h"
 
 namespace tonwerk {
 
-class pluckgen final : public generator {
+class pluckgen final : public tablegen {
 public:
     // A string at frequency tenths of a hertz (at least 3.0 Hz), held for
     // duration samples, at level whole dB, which also sets its brightness.
     pluckgen(mixgroup& group, std::uint16_t frequency, std::uint16_t duration, std::uint16_t level);
-
-    // Adds the next count samples of the held or released note.
-    void render(std::int16_t* buffer, std::uint16_t count) override;
 
 protected:
     void fill(std::int16_t* block, std::uint16_t count) override;
@@ -41,12 +37,11 @@ private:
     alignas(64) std::array<std::int16_t, wavetablesize + chunkpad> tableb{};
     std::int16_t* current;
     std::int16_t* other;
-    waveperiod period;
-    std::int32_t fadelength;       // periods per smoothing
-    std::int32_t fadecounter;      // periods left before the next smoothing
-    std::uint64_t perstep;  // ceil(2^32 / step)
-    std::uint64_t perfade;  // the division by the fade length as a
-    std::uint16_t fadeshift;       // multiplication and a shift
+    std::int32_t fadelength;   // periods per smoothing
+    std::int32_t fadecounter;  // periods left before the next smoothing
+    std::uint64_t perstep;     // ceil(2^32 / step)
+    std::uint64_t perfade;     // the division by the fade length as a
+    std::uint16_t fadeshift;   // multiplication and a shift
 };
 
 }  // namespace tonwerk

@@ -13,7 +13,7 @@ constexpr std::uint16_t maxslope = 25;
 
 trapezgen::trapezgen(mixgroup& group, std::uint16_t frequency, std::uint16_t duration, std::uint16_t level,
                      std::uint16_t slope)
-    : generator(group, frequency, duration, level), period(selectperiod(phasestep)) {
+    : tablegen(group, frequency, duration, level) {
     const std::int32_t p = period.length;
     const std::int32_t percent = std::min(slope, maxslope);
     const std::int32_t rise = p * percent / 100;
@@ -35,19 +35,8 @@ trapezgen::trapezgen(mixgroup& group, std::uint16_t frequency, std::uint16_t dur
     }
 }
 
-void trapezgen::render(std::int16_t* buffer, std::uint16_t count) {
-    cycle(buffer, count, position / period.step);
-}
-
 void trapezgen::fill(std::int16_t* block, std::uint16_t count) {
-    std::uint32_t c = position % period.length;
-    for (std::uint16_t i = 0; i < count; ++i) {
-        block[i] = table[c];
-        c += period.step;
-        if (c >= period.length)
-            c -= period.length;
-    }
-    position += std::uint32_t{count} * period.step;
+    steptable(block, count, table.data(), [](std::uint32_t) {});
 }
 
 }  // namespace tonwerk

@@ -4,28 +4,23 @@
 #include <array>
 #include <cstdint>
 
-#include "synth/voices/generator.h"
-#include "synth/voices/waveperiod.h"
+#include "synth/voices/tablegen.h"
 #include "synth/voices/wavetable.h"
 
 namespace tonwerk {
 
-class trapezgen final : public generator {
+class trapezgen final : public tablegen {
 public:
     // A trapezoid at frequency tenths of a hertz (at least 3.0 Hz) whose edges
     // take slope percent of the period each rising, twice that falling.
     trapezgen(mixgroup& group, std::uint16_t frequency, std::uint16_t duration, std::uint16_t level,
               std::uint16_t slope);
 
-    // Adds the next count samples of the held or released note.
-    void render(std::int16_t* buffer, std::uint16_t count) override;
-
 protected:
     void fill(std::int16_t* block, std::uint16_t count) override;
 
 private:
     std::array<std::int16_t, wavetablesize> table;  // one period of the wave
-    waveperiod period;
 };
 
 }  // namespace tonwerk

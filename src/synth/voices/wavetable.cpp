@@ -28,6 +28,8 @@ std::int16_t entryof(std::int32_t random) {
 
 }  // namespace
 
+std::int32_t randomseed = 1;
+
 std::int16_t randomentry() {
     return entryof(nextrandom());
 }

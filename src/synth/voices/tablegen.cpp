@@ -1,4 +1,4 @@
-#include "synth/voices/waveperiod.h"
+#include "synth/voices/tablegen.h"
 
 namespace tonwerk {
 
@@ -11,6 +11,13 @@ waveperiod selectperiod(std::uint16_t phasestep) {
         length = step * 16000 / s;
     }
     return {static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(step)};
+}
+
+tablegen::tablegen(mixgroup& group, std::uint16_t frequency, std::uint16_t duration, std::uint16_t level)
+    : generator(group, frequency, duration, level), period(selectperiod(phasestep)) {}
+
+void tablegen::render(std::int16_t* buffer, std::uint16_t count) {
+    cycle(buffer, count, position / period.step);
 }
 
 }  // namespace tonwerk
