@@ -87,6 +87,13 @@ void infomsg(const char* format, ...) {
     va_end(args);
 }
 
+void reportmsg(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    vline(stdout, format, args);
+    va_end(args);
+}
+
 void fatalmsg(const char* format, ...) {
     std::va_list args;
     va_start(args, format);

@@ -37,6 +37,10 @@ void infomsg(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // on standard error, everything released, exit status 1.
 [[noreturn]] void usagemsg(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// A line of a report asked for on the command line: on standard output,
+// whatever the verbose flag.
+void reportmsg(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // Progress of a wave file on standard error, unformatted and without a line
 // end. It is held for a moment, as each write to the console costs more than
 // a block takes to make, and shown at a line end, before any other message

@@ -44,6 +44,8 @@ inline constexpr char badflag[] = "Error - bad flag";
 inline constexpr char ambiguoussw[] = "Error - ambigous flags (-s and -w)";
 inline constexpr char ambiguousrs[] = "Error - ambigous flags (-n and -s)";
 inline constexpr char ambiguousrm[] = "Error - ambigous flags (-n and -m)";
+inline constexpr char ambiguousis[] = "Error - ambigous flags (-i and -s)";
+inline constexpr char ambiguousiw[] = "Error - ambigous flags (-i and -w)";
 inline constexpr char missfilename[] = "Error - miss filename";
 inline constexpr char misstitle[] = "Error - miss title";
 inline constexpr char titlecontrol[] = "Error - control character in title";
@@ -111,5 +113,39 @@ inline constexpr char systemmessage[] = "%lu Frightening";
 inline constexpr char unterminatedtone[] =
     "Warning:Unterminated tone %u velocity %u on channel %u, next delay value=%u";
 inline constexpr char processingfirst[] = "Error:processingfirst != NULL";
+
+// Inspection summary: one fact per line, the label in a column of 18.
+inline constexpr char reportfile[] = "file              %s";
+inline constexpr char reportformat[] = "format            %u";
+inline constexpr char reporttracks[] = "tracks            %u";
+inline constexpr char reporttrackname[] = "track %-12u%s";
+inline constexpr char reporttimebase[] = "time base         %u ticks per quarter note";
+inline constexpr char reporttempos[] = "tempo changes     %u";
+inline constexpr char reporttempo[] = "tempo             %lu us per quarter note (%lu bpm) from tick %llu";
+inline constexpr char reportlength[] = "length            %s s";
+inline constexpr char reportuncut[] = "length uncut      %s s";
+inline constexpr char reportfound[] = "tones found       %u";
+inline constexpr char reportdropped[] = "tones dropped     %u (no instrument class)";
+inline constexpr char reportdropkeys[] = "dropped           channel %u: keys %s";
+inline constexpr char reportstored[] = "tones stored      %u of %u (tone limit %lu)";
+inline constexpr char reportcut[] = "limit cuts at     %s s";
+inline constexpr char reportstuck[] = "stuck notes       %u (ended at the tune's end)";
+inline constexpr char reportclass[] = "%-18stones %u, stored %u, levels %u..%u%s";
+inline constexpr char reportpitches[] = ", pitches %s..%s";
+inline constexpr char reportkeys[] = ", keys %u..%u";
+inline constexpr char reportchannel[] = "channel %-10u%s";
+inline constexpr char reportprogram[] = "program %u -> %s";
+inline constexpr char reportnoprogram[] = "no program -> %s";
+inline constexpr char reportpercussion[] = "percussion -> %s";
+inline constexpr char reportmost[] = "most at once      %u, first at %s s";
+inline constexpr char reportover[] = "over %u at once   %s s";
+inline constexpr char classnone[] = "none";
+inline constexpr const char* classnames[12] = {
+    "piano", "organ", "strings", "percussive", "bell", "telephone",
+    "drum", "snare", "chromatic", "cowbell", "bass", "synthbass",
+};
+inline constexpr const char* notenames[12] = {
+    "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B",
+};
 
 }  // namespace tonwerk::msg

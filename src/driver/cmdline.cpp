@@ -56,6 +56,7 @@ cmdline parsecmdline(int argc, const char* const* argv) {
         if (std::strlen(option) != 2)
             usagemsg(msg::badflag);
         switch (option[1]) {
+        case 'i': case 'I': line.inspect = true; break;
         case 'm': case 'M': line.synth = true; break;
         case 'r': case 'R': line.rtttl = true; break;
         case 's': case 'S': line.include = true; break;
@@ -70,20 +71,27 @@ cmdline parsecmdline(int argc, const char* const* argv) {
             usagemsg(msg::badflag);
         }
     }
+    if (line.rtttl && line.inspect)
+        usagemsg(msg::badflag);
     if (line.include && line.wave)
         usagemsg(msg::ambiguoussw);
     if (line.rtttl && line.include)
         usagemsg(msg::ambiguousrs);
     if (line.rtttl && line.synth)
         usagemsg(msg::ambiguousrm);
+    if (line.inspect && line.include)
+        usagemsg(msg::ambiguousis);
+    if (line.inspect && line.wave)
+        usagemsg(msg::ambiguousiw);
     if (next >= argc)
         usagemsg(msg::missfilename);
 
     const std::string file = argv[next++];
     line.inputname = inputnameof(file);
-    line.outputname = outputnameof(file, line.include ? ".out" : line.wave ? ".wav" : ".notes");
+    line.outputname =
+        outputnameof(file, line.include ? ".out" : line.wave ? ".wav" : line.inspect ? ".svg" : ".notes");
 
-    if (!line.include && !line.wave) {
+    if (!line.include && !line.wave && !line.inspect) {
         if (next < argc && std::strlen(argv[next]) == 1 && isletter(argv[next][0]))
             line.tag = argv[next++][0];
         if (!line.rtttl) {

@@ -13,6 +13,7 @@ struct cmdline {
     bool synth = false;              // -m: multi-instrument synthesizer
     bool rtttl = false;              // -r: the input is an RTTTL text
     bool verbose = false;            // -v
+    bool inspect = false;            // -i: summary and piano roll instead of an upload file
     std::uint32_t tonelimit = 2000;  // -t n
     char tag = ' ';                  // a blank lets the device assign one
     const char* title = nullptr;     // MIDI upload files only

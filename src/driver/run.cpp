@@ -9,9 +9,12 @@
 
 #include "audio/alawblock.h"
 #include "audio/wavheader.h"
-#include "driver/cmdline.h"
 #include "console/console.h"
 #include "console/messages.h"
+#include "driver/cmdline.h"
+#include "inspect/pianoroll.h"
+#include "inspect/tunesummary.h"
+#include "inspect/tunetones.h"
 #include "midi/midifread.h"
 #include "ringgen/ringgen.h"
 #include "synth/engine/multisynth.h"
@@ -46,6 +49,7 @@ constexpr std::uint16_t rtttlsustain = 600, rtttlrelease = 20;
 // The owner references of a run, released in this order by the console's
 // shutdown from any path.
 struct runstate {
+    std::unique_ptr<tunetones> inspection;
     std::unique_ptr<multisynth> synth;
     std::unique_ptr<ringgen> ringer;
     std::unique_ptr<tonerec[]> tonelist;
@@ -57,6 +61,7 @@ struct runstate {
 runstate state;
 
 void releaserun() {
+    state.inspection.reset();
     state.synth.reset();
     state.ringer.reset();
     state.tonelist.reset();
@@ -105,7 +110,7 @@ void convertmidi(const cmdline& line, convertcounts& counts) {
             fatalmsg(msg::outofmemory);
     }
     infomsg(msg::converting, line.inputname.c_str(), line.outputname.c_str());
-    const bool upload = !line.include && !line.wave;
+    const bool upload = !line.include && !line.wave && !line.inspect;
     if (upload)
         outprintf(console.output, "mod cmd RING open %s %c %s\r\n", line.synth ? "-m" : "", line.tag, line.title);
     state.reader.reset(new (std::nothrow) midifread(console.output, midifread::filecapacity));
@@ -121,11 +126,18 @@ void convertmidi(const cmdline& line, convertcounts& counts) {
         fatalmsg(msg::readingheader);
     if (!reader.midiftracks())
         fatalmsg(msg::readingtracks);
+    if (line.inspect) {
+        state.inspection.reset(new (std::nothrow) tunetones(line.inputname, limit));
+        if (state.inspection == nullptr)
+            fatalmsg(msg::outofmemory);
+        state.inspection->readfile(reader);
+    }
     convertsettings settings;
     settings.include = line.include;
     settings.wave = line.wave;
     settings.tonelimit = limit;
     settings.tonelist = state.tonelist.get();
+    settings.observer = state.inspection.get();
     if (!midifconvert(reader, settings, counts))
         fatalmsg(msg::processinglist);
     if (upload)
@@ -203,10 +215,14 @@ int run(int argc, const char* const* argv) {
     }
     if (line.wave)
         writewave(line, static_cast<std::uint16_t>(counts.storedcount));
+    if (line.inspect)
+        writepianoroll(console.output, *state.inspection);
     outclose();
     if (!line.wave && !line.rtttl)
         infomsg(msg::stored, static_cast<int>(line.include ? counts.tonecount : counts.storedcount),
                 static_cast<int>(counts.tonecount));
+    if (line.inspect)
+        printsummary(*state.inspection);
     shutdown();
     return 0;
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "midi/eventnode.h"
 
@@ -15,6 +17,13 @@ struct trackevent {
     std::uint16_t status = 0;     // status byte 0x80..0xFF
     std::uint32_t delta = 0;      // delta ticks; for stored note events the accumulated delta
     std::uint8_t data[2] = {0, 0};
+};
+
+// A track name meta event as the console shows it: cut to its first 49
+// bytes, control bytes as '?'.
+struct trackname {
+    std::uint16_t track = 0;      // 1-based track chunk number
+    std::string name;
 };
 
 class midifread {
@@ -63,6 +72,9 @@ public:
     // Unlinks the first timeline node and hands it to the caller; null when empty.
     eventnode* midiftake();
 
+    // Every track name meta event read, in file order.
+    const std::vector<trackname>& tracknames() const { return tracknames_; }
+
     std::FILE* output() const { return output_; }
     std::uint16_t format() const { return format_; }
     std::uint16_t trackcount() const { return trackcount_; }
@@ -92,6 +104,7 @@ private:
     std::uint32_t dataend_ = 0;
     std::uint16_t chunktrack_ = 0;   // 1-based track whose chunk is being parsed; 0 outside
     std::uint32_t chunkleft_ = 0;    // bytes of that chunk not yet consumed
+    std::vector<trackname> tracknames_;
 };
 
 }  // namespace tonwerk

@@ -142,8 +142,10 @@ bool midifread::midifmeta(const trackevent& event, std::uint32_t accumulated) {
         std::uint8_t bytes[textlimit];
         char text[textlimit + 1];
         printable(bytes, keepbytes(*this, bytes, length, textlimit), text);
-        if (type == metatrackname)
+        if (type == metatrackname) {
             infomsg(msg::trackname, delta, unsigned{event.track}, text);
+            tracknames_.push_back(trackname{event.track, text});
+        }
         else
             infomsg(msg::textevent, delta, msg::textnames[std::min(type, lasttextname)], text);
         return false;

@@ -45,6 +45,7 @@ struct tonenode {
     std::uint8_t channel;
     std::uint8_t key;
     std::uint8_t velocity;
+    std::uint8_t program;       // the channel's program at the note-on
     bool mapped;                // an instrument class serves the note
     bool closed;                // its note-off has been met
 };
@@ -102,17 +103,19 @@ public:
             fatalmsg(msg::processingfirst);
     }
 
-    // Calls emit for every mapped tone in order; the delays of the unmapped tones
-    // that follow a mapped tone are added to it, so later tones keep their start
-    // times. Unmapped tones before the first mapped one give their delays to none.
-    template <typename emitter>
-    void formapped(emitter emit) {
+    // Calls emit for every mapped tone in order and drop for every unmapped one;
+    // the delays of the unmapped tones that follow a mapped tone are added to
+    // it, so later tones keep their start times. Unmapped tones before the
+    // first mapped one give their delays to none.
+    template <typename emitter, typename dropper>
+    void fortones(emitter emit, dropper drop) {
         tonenode* pending = nullptr;
         for (std::uint32_t i = 0; i < count_; ++i) {
             tonenode& tone = tones_[i];
             if (!tone.mapped) {
                 if (pending != nullptr)
                     pending->delay += tone.delay;
+                drop(tone);
                 continue;
             }
             if (pending != nullptr)
@@ -143,6 +146,7 @@ private:
         tone.channel = channel;
         tone.key = event.key;
         tone.velocity = event.velocity;
+        tone.program = event.program;
         tone.closed = false;
         openqueue& queue = queueof(event);
         if (queue.last == notone)
@@ -193,6 +197,10 @@ private:
     std::uint16_t timebase_ = starttimebase;
 };
 
+tonedetail detailof(const tonenode& tone, const toneline& line, bool stored) {
+    return tonedetail{line, tone.channel, tone.key, tone.program, stored, !tone.closed};
+}
+
 }  // namespace
 
 bool midifconvert(midifread& reader, const convertsettings& settings, convertcounts& counts) {
@@ -205,12 +213,16 @@ bool midifconvert(midifread& reader, const convertsettings& settings, convertcou
     chain.finish();
 
     tickscale scale(starttempo, starttimebase);
-    chain.formapped([&](const tonenode& tone) {
+    chain.fortones([&](const tonenode& tone) {
         if (tone.tempo != scale.tempo() || tone.timebase != scale.timebase())
             scale = tickscale(tone.tempo, tone.timebase);
         const toneline line{tone.instclass, tone.level, tone.freq, scale.samples(tone.delay),
                             scale.samples(tone.duration)};
-        if (settings.include) {
+        if (settings.observer != nullptr) {
+            const bool stored = counts.tonecount < settings.tonelimit;
+            settings.observer->tone(detailof(tone, line, stored));
+            counts.storedcount += stored ? 1 : 0;
+        } else if (settings.include) {
             writeincludeline(reader.output(), line);
         } else if (counts.tonecount < settings.tonelimit) {
             if (settings.wave)
@@ -223,6 +235,9 @@ bool midifconvert(midifread& reader, const convertsettings& settings, convertcou
             ++counts.storedcount;
         }
         ++counts.tonecount;
+    }, [&](const tonenode& tone) {
+        if (settings.observer != nullptr)
+            settings.observer->dropped(detailof(tone, toneline{}, false));
     });
     return true;
 }

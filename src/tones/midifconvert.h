@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "midi/midifread.h"
+#include "tones/toneobserver.h"
 #include "tones/tonerec.h"
 
 namespace tonwerk {
@@ -15,6 +16,7 @@ struct convertsettings {
     bool wave = false;                 // records in tonelist instead of upload lines
     std::uint32_t tonelimit = 2000;    // tones written or stored at most (not for include)
     tonerec* tonelist = nullptr;       // room for tonelimit records when wave is set
+    toneobserver* observer = nullptr;  // takes every tone instead of lines or records
 };
 
 // Tones met and tones written or stored.
@@ -23,7 +25,8 @@ struct convertcounts {
     std::uint32_t storedcount = 0;
 };
 
-// Consumes the reader's timeline and writes upload or include lines to reader.output(), or fills settings.tonelist.
+// Consumes the reader's timeline and writes upload or include lines to reader.output(), fills settings.tonelist,
+// or hands every tone to settings.observer, counting as for upload lines.
 // Unterminated tones and a tune without any note-on are fatal; returns true whenever it returns.
 bool midifconvert(midifread& reader, const convertsettings& settings, convertcounts& counts);
 

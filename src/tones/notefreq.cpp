@@ -18,13 +18,17 @@ const std::array<std::uint16_t, highestkey - lowestkey + 1> notefreqtable = {
     20930, 22175, 23493, 24890, 26370, 27938, 29600, 31360, 33224, 35200, 37293, 39510,
 };
 
-std::uint16_t notefreq(std::uint8_t key) {
+std::uint8_t foldkey(std::uint8_t key) {
     unsigned folded = key;
     if (folded < lowestkey)
         folded += octave * ((lowestkey - folded + octave - 1) / octave);
     if (folded > highestkey)
         folded -= octave * ((folded - highestkey + octave - 1) / octave);
-    return notefreqtable[folded - lowestkey];
+    return static_cast<std::uint8_t>(folded);
+}
+
+std::uint16_t notefreq(std::uint8_t key) {
+    return notefreqtable[foldkey(key) - lowestkey];
 }
 
 }  // namespace tonwerk

@@ -1,0 +1,237 @@
+#include "inspect/pianoroll.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+#include "console/console.h"
+#include "console/messages.h"
+#include "inspect/tunesummary.h"
+#include "inspect/xmltext.h"
+#include "tones/instclassof.h"
+#include "tones/notefreq.h"
+
+namespace tonwerk {
+
+namespace {
+
+constexpr std::uint32_t samplespersecond = 8000;
+constexpr unsigned keysperoctave = 12;
+// The time axis aims at this many pixels for the whole tune, at 200 pixels a
+// second at most and 32 at least: a 10-minute tune gets 19,200 pixels, where
+// an eighth note at 120 beats per minute is still 8 pixels wide.
+constexpr std::uint32_t aimedwidth = 1600;
+constexpr std::uint32_t fewestsamplesperpixel = samplespersecond / 200;
+constexpr std::uint32_t mostsamplesperpixel = samplespersecond / 32;
+// Margins: octave and key labels on the left, the legend and the cut label on top.
+constexpr std::uint32_t leftmargin = 56;
+constexpr std::uint32_t rightmargin = 24;
+constexpr std::uint32_t smallestwidth = 720;
+constexpr std::uint32_t legendtop = 30;
+constexpr std::uint32_t legendentry = 104;
+constexpr std::uint32_t legendrow = 16;
+constexpr std::uint32_t cutlabelroom = 18;
+constexpr std::uint32_t lanegap = 14;
+constexpr std::uint32_t axisgap = 8;
+constexpr std::uint32_t axisroom = 36;
+// Time labels stand at least this many pixels apart.
+constexpr std::uint32_t labelspacing = 50;
+constexpr std::uint32_t labelsteps[] = {1, 2, 5, 10, 15, 30, 60, 120, 300, 600};
+// Opacity in percent: level 0 is a quarter, level 15 full; a tone beyond the
+// tone limit a quarter of that.
+constexpr unsigned leastopacity = 25;
+constexpr unsigned opacityperlevel = 5;
+constexpr unsigned fadedivisor = 4;
+
+// One colour per instrument class, told apart on screen and on paper.
+constexpr const char* classcolours[instclass::count] = {
+    "#1f77b4", "#ff7f0e", "#2ca02c", "#17becf", "#bcbd22", "#e377c2",
+    "#8c564b", "#d62728", "#9467bd", "#ffbf00", "#393b79", "#637939",
+};
+
+bool ispercussion(const tonedetail& detail) {
+    return detail.channel == percussionchannel;
+}
+
+std::uint32_t svgwidth(const tunetones& tones, const rollscale& scale) {
+    const std::uint64_t plot = tones.length(false) / scale.samplesperpixel + 1;
+    return std::max<std::uint32_t>(static_cast<std::uint32_t>(scale.plotleft + plot + rightmargin), smallestwidth);
+}
+
+std::uint32_t legendperrow(std::uint32_t width) {
+    return std::max<std::uint32_t>((width - leftmargin) / legendentry, 1);
+}
+
+std::uint32_t xof(const rollscale& scale, std::uint64_t samples) {
+    return static_cast<std::uint32_t>(scale.plotleft + samples / scale.samplesperpixel);
+}
+
+std::uint32_t laneheight(const rollscale& scale) {
+    return static_cast<std::uint32_t>(std::count_if(std::begin(scale.percussionkeys), std::end(scale.percussionkeys),
+                                                    [](std::uint16_t row) { return row != 0; })) * lanerowheight;
+}
+
+std::uint32_t axisof(const rollscale& scale) {
+    return scale.lanetop + laneheight(scale) + axisgap;
+}
+
+void writelegend(std::FILE* stream, std::uint32_t width) {
+    const std::uint32_t perrow = legendperrow(width);
+    outprintf(stream, "<g id=\"legend\">\n");
+    for (std::uint32_t cls = 0; cls < instclass::count; ++cls) {
+        const std::uint32_t x = leftmargin + cls % perrow * legendentry;
+        const std::uint32_t y = legendtop + cls / perrow * legendrow;
+        outprintf(stream, "<rect x=\"%u\" y=\"%u\" width=\"10\" height=\"10\" fill=\"%s\"/>"
+                          "<text x=\"%u\" y=\"%u\">%s</text>\n",
+                  x, y, classcolours[cls], x + 14, y + 9, msg::classnames[cls]);
+    }
+    outprintf(stream, "</g>\n");
+}
+
+void writepitchgrid(std::FILE* stream, const rollscale& scale, std::uint32_t right) {
+    outprintf(stream, "<g id=\"octaves\">\n");
+    for (std::uint32_t row = 0; row < scale.melodicrows; ++row) {
+        const auto key = static_cast<std::uint8_t>(scale.highestkey - row);
+        if (key % keysperoctave != 0)
+            continue;
+        const std::uint32_t bottom = scale.plottop + (row + 1) * pitchrowheight;
+        outprintf(stream, "<line x1=\"%u\" y1=\"%u\" x2=\"%u\" y2=\"%u\" stroke=\"#c8c8c8\"/>"
+                          "<text x=\"%u\" y=\"%u\" text-anchor=\"end\">%s</text>\n",
+                  scale.plotleft, bottom, right, bottom, scale.plotleft - 6, bottom, keyname(key).c_str());
+    }
+    outprintf(stream, "</g>\n");
+}
+
+void writelane(std::FILE* stream, const rollscale& scale, std::uint32_t right) {
+    if (laneheight(scale) == 0)
+        return;
+    outprintf(stream, "<g id=\"percussion\">\n<text x=\"%u\" y=\"%u\" font-size=\"9\">percussion</text>\n",
+              scale.plotleft, scale.lanetop - 3);
+    for (unsigned key = 0; key < std::size(scale.percussionkeys); ++key) {
+        const std::uint16_t row = scale.percussionkeys[key];
+        if (row == 0)
+            continue;
+        const std::uint32_t top = scale.lanetop + (row - 1u) * lanerowheight;
+        outprintf(stream, "<line x1=\"%u\" y1=\"%u\" x2=\"%u\" y2=\"%u\" stroke=\"#eeeeee\"/>"
+                          "<text x=\"%u\" y=\"%u\" text-anchor=\"end\" font-size=\"9\">%u</text>\n",
+                  scale.plotleft, top + lanerowheight, right, top + lanerowheight, scale.plotleft - 6,
+                  top + lanerowheight - 1, key);
+    }
+    outprintf(stream, "</g>\n");
+}
+
+void writeaxis(std::FILE* stream, const rollscale& scale, std::uint32_t right, std::uint64_t length) {
+    const std::uint32_t axis = axisof(scale);
+    const std::uint32_t persecond = samplespersecond / scale.samplesperpixel;
+    std::uint32_t step = labelsteps[std::size(labelsteps) - 1];
+    for (const std::uint32_t candidate : labelsteps) {
+        if (candidate * persecond >= labelspacing) {
+            step = candidate;
+            break;
+        }
+    }
+    outprintf(stream, "<g id=\"axis\">\n<line x1=\"%u\" y1=\"%u\" x2=\"%u\" y2=\"%u\" stroke=\"#000000\"/>\n",
+              scale.plotleft, axis, right, axis);
+    for (std::uint64_t second = 0; second * samplespersecond <= length; second += step) {
+        const std::uint32_t x = xof(scale, second * samplespersecond);
+        outprintf(stream, "<line x1=\"%u\" y1=\"%u\" x2=\"%u\" y2=\"%u\" stroke=\"#000000\"/>"
+                          "<text x=\"%u\" y=\"%u\" text-anchor=\"middle\">%llu</text>\n",
+                  x, axis, x, axis + 4, x, axis + 16, static_cast<unsigned long long>(second));
+    }
+    outprintf(stream, "<text x=\"%u\" y=\"%u\" text-anchor=\"end\">seconds</text>\n</g>\n", right, axis + 30);
+}
+
+void writetones(std::FILE* stream, const tunetones& tones, const rollscale& scale, bool stored) {
+    outprintf(stream, "<g id=\"%s\">\n", stored ? "tones" : "beyond");
+    for (const placedtone& tone : tones.tones()) {
+        const tonedetail& detail = tone.detail;
+        if (detail.stored != stored)
+            continue;
+        const std::uint32_t left = xof(scale, tone.start);
+        const std::uint32_t width = std::max<std::uint32_t>(xof(scale, tone.start + detail.line.duration) - left, 1);
+        const bool percussion = ispercussion(detail);
+        const std::uint32_t top =
+            percussion ? scale.lanetop + (scale.percussionkeys[detail.key] - 1u) * lanerowheight
+                       : scale.plottop + (scale.highestkey - foldkey(detail.key)) * pitchrowheight;
+        const std::uint32_t height = (percussion ? lanerowheight : pitchrowheight) - 1;
+        unsigned opacity = leastopacity + opacityperlevel * std::min<unsigned>(detail.line.level, 15);
+        if (!stored)
+            opacity /= fadedivisor;
+        outprintf(stream, "<rect x=\"%u\" y=\"%u\" width=\"%u\" height=\"%u\" fill=\"%s\" fill-opacity=\"%u.%02u\"/>\n",
+                  left, top, width, height, classcolours[detail.line.instclass % instclass::count], opacity / 100,
+                  opacity % 100);
+    }
+    outprintf(stream, "</g>\n");
+}
+
+void writecut(std::FILE* stream, const tunetones& tones, const rollscale& scale) {
+    if (!tones.cut())
+        return;
+    const std::uint32_t x = xof(scale, tones.cutstart());
+    outprintf(stream, "<g id=\"cut\">\n<line x1=\"%u\" y1=\"%u\" x2=\"%u\" y2=\"%u\" stroke=\"#000000\" stroke-width=\"2\"/>"
+                      "<text x=\"%u\" y=\"%u\">tone limit %lu</text>\n</g>\n",
+              x, scale.plottop - cutlabelroom + 4, x, axisof(scale), x + 4, scale.plottop - 6,
+              static_cast<unsigned long>(tones.tonelimit()));
+}
+
+}  // namespace
+
+rollscale rollscaleof(const tunetones& tones) {
+    rollscale scale;
+    const std::uint64_t aimed = (tones.length(false) + aimedwidth - 1) / aimedwidth;
+    scale.samplesperpixel = static_cast<std::uint32_t>(
+        std::clamp<std::uint64_t>(aimed, fewestsamplesperpixel, mostsamplesperpixel));
+    scale.plotleft = leftmargin;
+    const std::uint32_t legendrows = (instclass::count + legendperrow(svgwidth(tones, scale)) - 1) /
+                                     legendperrow(svgwidth(tones, scale));
+    scale.plottop = legendtop + legendrows * legendrow + cutlabelroom;
+    std::uint8_t lowest = 255, highest = 0;
+    bool keys[std::size(scale.percussionkeys)] = {};
+    for (const placedtone& tone : tones.tones()) {
+        if (ispercussion(tone.detail)) {
+            keys[tone.detail.key] = true;
+        } else {
+            lowest = std::min(lowest, foldkey(tone.detail.key));
+            highest = std::max(highest, foldkey(tone.detail.key));
+        }
+    }
+    if (lowest <= highest) {
+        const auto low = static_cast<std::uint8_t>(lowest - lowest % keysperoctave);
+        scale.highestkey = static_cast<std::uint8_t>(highest - highest % keysperoctave + keysperoctave - 1);
+        scale.melodicrows = static_cast<std::uint8_t>(scale.highestkey - low + 1);
+    }
+    scale.lanetop = scale.plottop + scale.melodicrows * pitchrowheight + (scale.melodicrows > 0 ? lanegap : 0);
+    std::uint16_t row = 0;
+    for (std::size_t key = std::size(keys); key-- > 0;)
+        if (keys[key])
+            scale.percussionkeys[key] = ++row;
+    return scale;
+}
+
+void writepianoroll(std::FILE* stream, const tunetones& tones) {
+    const rollscale scale = rollscaleof(tones);
+    const std::uint32_t width = svgwidth(tones, scale);
+    const std::uint32_t height = axisof(scale) + axisroom;
+    const std::uint32_t right = width - rightmargin;
+    outprintf(stream, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"%u\" height=\"%u\" "
+                      "viewBox=\"0 0 %u %u\" font-family=\"sans-serif\" font-size=\"11\">\n"
+                      "<rect x=\"0\" y=\"0\" width=\"%u\" height=\"%u\" fill=\"#ffffff\"/>\n",
+              width, height, width, height, width, height);
+    const auto found = static_cast<unsigned>(tones.tones().size() + tones.droppedtones().size());
+    outprintf(stream, "<text x=\"8\" y=\"18\" font-size=\"14\">%s: %u tones found, %u stored, %u dropped, "
+                      "%u stuck (tone limit %lu)</text>\n",
+              xmltext(tones.filename()).c_str(), found, unsigned{tones.storedcount()},
+              static_cast<unsigned>(tones.droppedtones().size()), unsigned{tones.stuckcount()},
+              static_cast<unsigned long>(tones.tonelimit()));
+    writelegend(stream, width);
+    writepitchgrid(stream, scale, right);
+    writelane(stream, scale, right);
+    writeaxis(stream, scale, right, tones.length(false));
+    writetones(stream, tones, scale, false);
+    writetones(stream, tones, scale, true);
+    writecut(stream, tones, scale);
+    outprintf(stream, "</svg>\n");
+}
+
+}  // namespace tonwerk
