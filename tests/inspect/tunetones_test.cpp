@@ -36,7 +36,7 @@ tunetones tunewith(const std::vector<given>& tones, std::uint32_t limit) {
     return tune;
 }
 
-TEST(tunetones, startsfollowthedelaysandthelimitcuts) {
+TEST(tunetones, startsFollowTheDelaysAndTheLimitCuts) {
     const tunetones tune = tunewith({{4000, 4000}, {0, 8000}, {4000, 2000}, {2000, 2000, 0, 60, true}}, 3);
     ASSERT_EQ(tune.tones().size(), 4u);
     EXPECT_EQ(tune.tones()[0].start, 0u);
@@ -54,7 +54,7 @@ TEST(tunetones, startsfollowthedelaysandthelimitcuts) {
     EXPECT_EQ(whole.cutstart(), 10000u);
 }
 
-TEST(polyphony, countsstoredtonessoundingatonce) {
+TEST(polyphony, countsStoredTonesSoundingAtOnce) {
     struct polycase {
         std::vector<given> tones;
         std::uint32_t limit;
@@ -80,7 +80,7 @@ TEST(polyphony, countsstoredtonessoundingatonce) {
     }
 }
 
-TEST(summarytext, secondsandkeynames) {
+TEST(summarytext, secondsAndKeyNames) {
     EXPECT_EQ(secondstext(0), "0.000");
     EXPECT_EQ(secondstext(12007), "1.500");
     EXPECT_EQ(secondstext(4800000), "600.000");
@@ -90,7 +90,7 @@ TEST(summarytext, secondsandkeynames) {
     EXPECT_EQ(keyname(70), "A#4");
 }
 
-TEST(rollscale, widthfollowsthelengthwithinbounds) {
+TEST(rollscale, widthFollowsTheLengthWithinBounds) {
     struct scalecase {
         std::uint32_t seconds;
         std::uint32_t samplesperpixel;
@@ -101,7 +101,7 @@ TEST(rollscale, widthfollowsthelengthwithinbounds) {
             << c.seconds;
 }
 
-TEST(rollscale, octavesandpercussionrows) {
+TEST(rollscale, octavesAndPercussionRows) {
     const rollscale scale = rollscaleof(
         tunewith({{0, 100, 0, 62}, {0, 100, 0, 75}, {0, 100, 9, 38}, {0, 100, 9, 42}, {0, 100, 9, 38}}, 2000));
     EXPECT_EQ(scale.highestkey, 83);   // B5 tops the octave of the highest key

@@ -6,7 +6,7 @@
 namespace tonwerk {
 namespace {
 
-TEST(xmltext, escapesmarkupandshowsbadbytesasquestionmarks) {
+TEST(xmltext, escapesMarkupAndShowsBadBytesAsQuestionMarks) {
     struct textcase {
         std::string bytes;
         const char* text;
