@@ -35,7 +35,7 @@ void convert(benchmark::State& state, bool wave) {
         convertcounts counts;
         reader.midifload(input.get());
         reader.midifheader();
-        reader.midiftracks();
+        reader.midiftracks(notefilter{});
         midifconvert(reader, settings, counts);
         tonecount = counts.tonecount;
     }

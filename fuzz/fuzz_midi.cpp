@@ -36,7 +36,7 @@ void rendersynth(const std::uint8_t* data, std::size_t size) {
         settings.tonelimit = synthtones;
         settings.tonelist = tones.data();
         convertcounts counts;
-        if (reader.midifload(input) && reader.midifheader() && reader.midiftracks() &&
+        if (reader.midifload(input) && reader.midifheader() && reader.midiftracks(notefilter{}) &&
             midifconvert(reader, settings, counts)) {
             auto engine = std::make_unique<multisynth>(tones.data(), static_cast<std::uint16_t>(counts.storedcount), 0,
                                                        synthlimit);
@@ -58,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = writeinput("song.mid", data, size);
     runprogram({"-v", path, "A", "Title"});
     runprogram({"-s", path});
+    runprogram({"-d", "2,4-6", "-k", "-7", "-b", "1000", "-s", path});
     runprogram({"-w", path});
     rendersynth(data, size);
     return 0;

@@ -37,7 +37,17 @@ inline constexpr char usage[] =
     "tonwerk -s midifile\n"
     "            converts a midi file to an include file (.out).\n"
     "\n"
-    "    verbose output is requested with \"-v\".\n";
+    "    verbose output is requested with \"-v\".\n"
+    "\n"
+    "added options, each before the file name (MIDI files only):\n"
+    "    -c LIST  converts only the notes of the listed channels 1..16,\n"
+    "             numbers and ranges joined by commas: '-c 1-3,10'.\n"
+    "    -d LIST  leaves out the notes of the listed channels: '-d 10'\n"
+    "             drops the percussion channel.\n"
+    "    -k N     transposes by N semitones (-48..48), percussion kept:\n"
+    "             '-k 12' moves the tune an octave up.\n"
+    "    -b P     plays at P percent (10..1000) of the tune's speed:\n"
+    "             '-b 150' is half as fast again.\n";
 
 // Command line.
 inline constexpr char badflag[] = "Error - bad flag";
@@ -46,6 +56,7 @@ inline constexpr char ambiguousrs[] = "Error - ambigous flags (-n and -s)";
 inline constexpr char ambiguousrm[] = "Error - ambigous flags (-n and -m)";
 inline constexpr char ambiguousis[] = "Error - ambigous flags (-i and -s)";
 inline constexpr char ambiguousiw[] = "Error - ambigous flags (-i and -w)";
+inline constexpr char ambiguouscd[] = "Error - ambigous flags (-c and -d)";
 inline constexpr char missfilename[] = "Error - miss filename";
 inline constexpr char misstitle[] = "Error - miss title";
 inline constexpr char titlecontrol[] = "Error - control character in title";
@@ -108,6 +119,7 @@ inline constexpr char programchange[] = "%lu Select instrument %u on channel %u"
 inline constexpr char channelpressure[] = "%lu Change all pressures playing on channel %u to %u";
 inline constexpr char pitchbend[] = "%lu Change pitch on channel %u by %i";
 inline constexpr char systemmessage[] = "%lu Frightening";
+inline constexpr char transposedout[] = "Warning - %u notes left out: transposed out of range";
 
 // Tone list conversion.
 inline constexpr char unterminatedtone[] =

@@ -1,6 +1,8 @@
 #include "driver/cmdline.h"
 
+#include <charconv>
 #include <cstring>
+#include <string_view>
 
 #include "console/console.h"
 #include "console/messages.h"
@@ -9,6 +11,12 @@
 namespace tonwerk {
 
 namespace {
+
+// Transposition at most four octaves down or up.
+constexpr int transposelimit = 48;
+// Speeds from a tenth to ten times the tune's tempo, in percent.
+constexpr int slowestspeed = 10;
+constexpr int fastestspeed = 1000;
 
 bool isletter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -23,6 +31,14 @@ std::size_t baselength(const std::string& argument) {
     return dot;
 }
 
+// The argument after the option at next, which next then points to; an option
+// without one is a bad flag.
+const char* optionvalue(int argc, const char* const* argv, int& next) {
+    if (next + 1 >= argc)
+        usagemsg(msg::badflag);
+    return argv[++next];
+}
+
 }  // namespace
 
 bool hascontrol(const char* text, std::size_t length) {
@@ -32,6 +48,50 @@ bool hascontrol(const char* text, std::size_t length) {
             return true;
     }
     return false;
+}
+
+bool parsechannels(const char* text, std::uint16_t& channels) {
+    const char* const end = text + std::strlen(text);
+    std::uint16_t listed = 0;
+    for (const char* item = text;; ++item) {
+        unsigned first = 0;
+        auto read = std::from_chars(item, end, first);
+        if (read.ec != std::errc{})
+            return false;
+        unsigned last = first;
+        if (read.ptr != end && *read.ptr == '-') {
+            read = std::from_chars(read.ptr + 1, end, last);
+            if (read.ec != std::errc{})
+                return false;
+        }
+        if (first < 1 || last > channelcount || last < first)
+            return false;
+        for (unsigned channel = first; channel <= last; ++channel)
+            listed = static_cast<std::uint16_t>(listed | 1u << (channel - 1));
+        item = read.ptr;
+        if (item == end)
+            break;
+        if (*item != ',')
+            return false;
+    }
+    channels = listed;
+    return true;
+}
+
+bool parsenumber(const char* text, int lowest, int highest, int& value) {
+    std::string_view digits(text);
+    if (digits.starts_with('+')) {
+        digits.remove_prefix(1);
+        if (digits.starts_with('-'))
+            return false;
+    }
+    int number = 0;
+    const char* const end = digits.data() + digits.size();
+    const auto read = std::from_chars(digits.data(), end, number);
+    if (read.ec != std::errc{} || read.ptr != end || number < lowest || number > highest)
+        return false;
+    value = number;
+    return true;
 }
 
 std::uint32_t parselimit(const char* text) {
@@ -63,10 +123,32 @@ cmdline parsecmdline(int argc, const char* const* argv) {
         case 'v': case 'V': line.verbose = true; break;
         case 'w': case 'W': line.wave = true; break;
         case 't': case 'T':
-            if (next + 1 >= argc)
-                usagemsg(msg::badflag);
-            line.tonelimit = parselimit(argv[++next]);
+            line.tonelimit = parselimit(optionvalue(argc, argv, next));
             break;
+        case 'c': case 'C':
+        case 'd': case 'D': {
+            std::uint16_t listed = 0;
+            if (!parsechannels(optionvalue(argc, argv, next), listed))
+                usagemsg(msg::badflag);
+            const bool keep = option[1] == 'c' || option[1] == 'C';
+            (keep ? line.keeplist : line.droplist) = true;
+            line.filter.channels = keep ? listed : static_cast<std::uint16_t>(allchannels & ~listed);
+            break;
+        }
+        case 'k': case 'K': {
+            int semitones = 0;
+            if (!parsenumber(optionvalue(argc, argv, next), -transposelimit, transposelimit, semitones))
+                usagemsg(msg::badflag);
+            line.filter.transpose = static_cast<std::int8_t>(semitones);
+            break;
+        }
+        case 'b': case 'B': {
+            int speed = 0;
+            if (!parsenumber(optionvalue(argc, argv, next), slowestspeed, fastestspeed, speed))
+                usagemsg(msg::badflag);
+            line.speed = static_cast<std::uint16_t>(speed);
+            break;
+        }
         default:
             usagemsg(msg::badflag);
         }
@@ -83,6 +165,8 @@ cmdline parsecmdline(int argc, const char* const* argv) {
         usagemsg(msg::ambiguousis);
     if (line.inspect && line.wave)
         usagemsg(msg::ambiguousiw);
+    if (line.keeplist && line.droplist)
+        usagemsg(msg::ambiguouscd);
     if (next >= argc)
         usagemsg(msg::missfilename);
 

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "midi/notefilter.h"
+#include "tones/tickscale.h"
+
 namespace tonwerk {
 
 struct cmdline {
@@ -15,6 +18,10 @@ struct cmdline {
     bool verbose = false;            // -v
     bool inspect = false;            // -i: summary and piano roll instead of an upload file
     std::uint32_t tonelimit = 2000;  // -t n
+    notefilter filter;               // -c LIST, -d LIST, -k N: the notes converted
+    bool keeplist = false;           // -c given
+    bool droplist = false;           // -d given
+    std::uint16_t speed = fullspeed; // -b P: percent of the tune's tempo
     char tag = ' ';                  // a blank lets the device assign one
     const char* title = nullptr;     // MIDI upload files only
     std::string inputname;
@@ -32,6 +39,15 @@ bool hascontrol(const char* text, std::size_t length);
 // blanks, a sign and digits as unsigned 32-bit, a minus negating modulo 2^32,
 // too large a number 2^32 - 1, no digits 0.
 std::uint32_t parselimit(const char* text);
+
+// The channels of a list of numbers and ranges 1..16 joined by commas
+// ("1,2", "1-3,10"), as bits of their channel indexes 0..15; false for a
+// malformed list (an empty item, a channel outside 1..16, a range ending below its start).
+bool parsechannels(const char* text, std::uint16_t& channels);
+
+// A whole decimal number, with an optional sign, from lowest to highest;
+// false for anything else (blanks, other characters, no digits, out of range).
+bool parsenumber(const char* text, int lowest, int highest, int& value);
 
 // The input file name: the argument, with ".mid" appended when its last path
 // component holds no '.'.

@@ -124,7 +124,7 @@ void convertmidi(const cmdline& line, convertcounts& counts) {
         fatalmsg(msg::toolong, line.inputname.c_str());
     if (!reader.midifheader())
         fatalmsg(msg::readingheader);
-    if (!reader.midiftracks())
+    if (!reader.midiftracks(line.filter))
         fatalmsg(msg::readingtracks);
     if (line.inspect) {
         state.inspection.reset(new (std::nothrow) tunetones(line.inputname, limit));
@@ -138,6 +138,7 @@ void convertmidi(const cmdline& line, convertcounts& counts) {
     settings.tonelimit = limit;
     settings.tonelist = state.tonelist.get();
     settings.observer = state.inspection.get();
+    settings.speed = line.speed;
     if (!midifconvert(reader, settings, counts))
         fatalmsg(msg::processinglist);
     if (upload)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "midi/eventnode.h"
+#include "midi/notefilter.h"
 
 namespace tonwerk {
 
@@ -53,8 +54,9 @@ public:
     void midifseek(std::uint32_t count);
     // Checks and reports the header chunk, starts the timeline with the time base.
     bool midifheader();
-    // Parses every track chunk into the timeline.
-    bool midiftracks();
+    // Parses every track chunk into the timeline, with the note events that the
+    // filter leaves out dropped as if the file did not hold them.
+    bool midiftracks(const notefilter& filter);
 
     // Inserts a time-base node at distance 0.
     void midifaddtimebase(std::uint16_t ticksperquarter);
@@ -91,6 +93,9 @@ private:
     // Reports the channel message; true when it was a note event, stored
     // accumulated + its delta ticks after the cursor.
     bool midifchannel(const trackevent& event, std::uint32_t accumulated);
+    // Stores the note event, its key moved, accumulated + its delta ticks after
+    // the cursor; false when the filter leaves it out.
+    bool midifnote(const trackevent& event, std::uint32_t accumulated);
 
     std::FILE* output_;
     std::uint16_t format_ = 0;
@@ -98,6 +103,8 @@ private:
     eventnode* first_ = nullptr;
     eventnode* cursor_ = nullptr;
     std::uint8_t program_[16];
+    notefilter filter_;
+    std::uint32_t transposedout_ = 0;   // note-ons left out because their moved key left 0..127
     std::uint8_t* buffer_ = nullptr;
     std::uint32_t capacity_;
     std::uint32_t position_ = 0;

@@ -67,7 +67,9 @@ const char* othermetaname(std::uint8_t type) {
 
 }  // namespace
 
-bool midifread::midiftracks() {
+bool midifread::midiftracks(const notefilter& filter) {
+    filter_ = filter;
+    transposedout_ = 0;
     std::uint16_t seen = 0;
     while (seen < trackcount_) {
         std::uint8_t name[4];
@@ -88,6 +90,8 @@ bool midifread::midiftracks() {
         }
         midiftrack(seen, length);
     }
+    if (transposedout_ > 0)
+        infomsg(msg::transposedout, static_cast<unsigned>(transposedout_));
     return true;
 }
 
@@ -180,10 +184,7 @@ bool midifread::midifchannel(const trackevent& event, std::uint32_t accumulated)
     case 0x8:
     case 0x9: {
         tracemsg(event.status >> 4 == 0x8 ? msg::noteoff : msg::noteon, delta, first, second, channel);
-        trackevent note = event;
-        note.delta += accumulated;
-        midifaddnote(note);
-        return true;
+        return midifnote(event, accumulated);
     }
     case 0xA:
         tracemsg(msg::keypressure, delta, first, channel, second);
@@ -202,6 +203,24 @@ bool midifread::midifchannel(const trackevent& event, std::uint32_t accumulated)
         tracemsg(msg::pitchbend, delta, channel, static_cast<int>(second * 128 + (first & 0x7Fu)));
         return false;
     }
+}
+
+bool midifread::midifnote(const trackevent& event, std::uint32_t accumulated) {
+    constexpr std::uint16_t noteonnibble = 0x9;
+    const auto channel = static_cast<std::uint8_t>(event.status & 0x0F);
+    if (!filter_.keeps(channel))
+        return false;
+    trackevent note = event;
+    if (!filter_.movekey(channel, note.data[0])) {
+        // Only note-ons are counted: the note-offs of the same key move out of
+        // range alike and go with them, so the notes kept still pair as before.
+        if (note.status >> 4 == noteonnibble && note.data[1] > 0)
+            ++transposedout_;
+        return false;
+    }
+    note.delta += accumulated;
+    midifaddnote(note);
+    return true;
 }
 
 }  // namespace tonwerk

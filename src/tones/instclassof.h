@@ -28,9 +28,6 @@ inline constexpr std::uint8_t count = 12;
 inline constexpr std::uint8_t none = 255;
 }  // namespace instclass
 
-// MIDI channel index of the General MIDI percussion channel (channel 10).
-inline constexpr std::uint8_t percussionchannel = 9;
-
 // Class of a note: on the percussion channel by its key, elsewhere by the
 // channel's program (noprogram counts as piano); instclass::none if unserved.
 std::uint8_t instclassof(std::uint8_t channel, std::uint8_t key, std::uint8_t program);

@@ -212,10 +212,10 @@ bool midifconvert(midifread& reader, const convertsettings& settings, convertcou
     }
     chain.finish();
 
-    tickscale scale(starttempo, starttimebase);
+    tickscale scale(starttempo, starttimebase, settings.speed);
     chain.fortones([&](const tonenode& tone) {
         if (tone.tempo != scale.tempo() || tone.timebase != scale.timebase())
-            scale = tickscale(tone.tempo, tone.timebase);
+            scale = tickscale(tone.tempo, tone.timebase, settings.speed);
         const toneline line{tone.instclass, tone.level, tone.freq, scale.samples(tone.delay),
                             scale.samples(tone.duration)};
         if (settings.observer != nullptr) {

@@ -6,6 +6,7 @@
 
 #include "midi/midifread.h"
 #include "tones/toneobserver.h"
+#include "tones/tickscale.h"
 #include "tones/tonerec.h"
 
 namespace tonwerk {
@@ -17,6 +18,7 @@ struct convertsettings {
     std::uint32_t tonelimit = 2000;    // tones written or stored at most (not for include)
     tonerec* tonelist = nullptr;       // room for tonelimit records when wave is set
     toneobserver* observer = nullptr;  // takes every tone instead of lines or records
+    std::uint16_t speed = fullspeed;   // percent of the tune's tempo, above 0
 };
 
 // Tones met and tones written or stored.

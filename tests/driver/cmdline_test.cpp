@@ -53,6 +53,56 @@ TEST(tonelimit, readsAnUnsigned32BitDecimalNumber) {
         EXPECT_EQ(parselimit(c.text), c.limit) << c.text;
 }
 
+TEST(channellist, numbersAndRangesFromOneToSixteen) {
+    struct listcase {
+        const char* text;
+        bool wellformed;
+        std::uint16_t channels;   // bit i: channel index i, when well formed
+    };
+    const listcase cases[] = {
+        {"1,2", true, 0x0003},      {"1-3,10", true, 0x0207},  {"10", true, 0x0200},
+        {"16", true, 0x8000},       {"1-16", true, 0xFFFF},    {"3-3", true, 0x0004},
+        {"2,2,1-2", true, 0x0003},  {"01", true, 0x0001},      {"16-16,1", true, 0x8001},
+        {"0", false, 0},            {"17", false, 0},          {"3-1", false, 0},
+        {"1,,2", false, 0},         {"a", false, 0},           {"", false, 0},
+        {"1,", false, 0},           {",1", false, 0},          {"1-", false, 0},
+        {"-3", false, 0},           {"1-3-5", false, 0},       {" 1", false, 0},
+        {"1 ", false, 0},           {"+1", false, 0},          {"1.5", false, 0},
+        {"0-2", false, 0},          {"15-17", false, 0},       {"99999999999", false, 0},
+        {"1-99999999999", false, 0}, {"1;2", false, 0},
+    };
+    for (const listcase& c : cases) {
+        std::uint16_t channels = 0x5A5A;
+        EXPECT_EQ(parsechannels(c.text, channels), c.wellformed) << c.text;
+        EXPECT_EQ(channels, c.wellformed ? c.channels : 0x5A5A) << c.text;
+    }
+}
+
+TEST(optionnumber, wholeDecimalWithinItsRange) {
+    struct numbercase {
+        const char* text;
+        int lowest, highest;
+        bool wellformed;
+        int value;
+    };
+    const numbercase cases[] = {
+        {"12", -48, 48, true, 12},     {"+12", -48, 48, true, 12},   {"-48", -48, 48, true, -48},
+        {"48", -48, 48, true, 48},     {"0", -48, 48, true, 0},      {"-0", -48, 48, true, 0},
+        {"007", -48, 48, true, 7},     {"49", -48, 48, false, 0},    {"-49", -48, 48, false, 0},
+        {"", -48, 48, false, 0},       {"+", -48, 48, false, 0},     {"-", -48, 48, false, 0},
+        {"+-3", -48, 48, false, 0},    {"--3", -48, 48, false, 0},   {"1a", -48, 48, false, 0},
+        {" 1", -48, 48, false, 0},     {"1 ", -48, 48, false, 0},    {"0x10", -48, 48, false, 0},
+        {"99999999999", -48, 48, false, 0},
+        {"10", 10, 1000, true, 10},    {"1000", 10, 1000, true, 1000}, {"150", 10, 1000, true, 150},
+        {"9", 10, 1000, false, 0},     {"1001", 10, 1000, false, 0},   {"-100", 10, 1000, false, 0},
+    };
+    for (const numbercase& c : cases) {
+        int value = 555;
+        EXPECT_EQ(parsenumber(c.text, c.lowest, c.highest, value), c.wellformed) << c.text;
+        EXPECT_EQ(value, c.wellformed ? c.value : 555) << c.text;
+    }
+}
+
 TEST(consoleline, controlBytesAreFound) {
     struct textcase {
         const char* text;

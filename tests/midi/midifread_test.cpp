@@ -138,7 +138,7 @@ TEST(midifheader, longerHeaderChunkIsSkipped) {
     load(reader, concat({chunk("MThd", hexbytes("00 01 00 01 00 60 EE EE")), mtrk("00 90 3C 40")}));
     consoleof(false, [&] {
         reader.midifheader();
-        reader.midiftracks();
+        reader.midiftracks(notefilter{});
     });
     EXPECT_EQ(reader.format(), 1u);
     EXPECT_EQ(reader.trackcount(), 1u);

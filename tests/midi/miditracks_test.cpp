@@ -23,7 +23,7 @@ bytes format1(std::initializer_list<bytes> chunks, std::uint16_t tracks) {
 std::string parse(midifread& reader, const bytes& file, bool verbose) {
     load(reader, file);
     consoleof(false, [&] { reader.midifheader(); });
-    return consoleof(verbose, [&] { EXPECT_TRUE(reader.midiftracks()); });
+    return consoleof(verbose, [&] { EXPECT_TRUE(reader.midiftracks(notefilter{})); });
 }
 
 struct eventcase {
@@ -115,7 +115,7 @@ TEST(miditracks, formatTwoUsesOnlyItsFirstTrack) {
     midifread reader(nullptr, midifread::filecapacity);
     load(reader, concat({mthd(2, 3, 96), mtrk("00 90 3C 40"), mtrk("00 91 3C 40"), mtrk("00 92 3C 40")}));
     consoleof(false, [&] { reader.midifheader(); });
-    EXPECT_EQ(consoleof(false, [&] { reader.midiftracks(); }),
+    EXPECT_EQ(consoleof(false, [&] { reader.midiftracks(notefilter{}); }),
               "Skipped track 2 of Type 2 File\nSkipped track 3 of Type 2 File\n");
     EXPECT_EQ(timelinetext(reader), "+0 base=96 +0 0/60/64/255");
 }
@@ -135,6 +135,77 @@ TEST(miditracks, programCarriesIntoLaterTracks) {
     midifread reader(nullptr, midifread::filecapacity);
     parse(reader, format1({mtrk("87 68 C0 05"), mtrk("00 90 3C 40 00 91 3C 40")}, 2), false);
     EXPECT_EQ(timelinetext(reader), "+0 base=96 +0 0/60/64/5 +0 1/60/64/255");
+}
+
+// Bits of the channel indexes given.
+std::uint16_t channelbits(std::initializer_list<unsigned> channels) {
+    std::uint16_t bits = 0;
+    for (const unsigned channel : channels)
+        bits = static_cast<std::uint16_t>(bits | 1u << channel);
+    return bits;
+}
+
+struct filtercase {
+    const char* events;
+    notefilter filter;
+    const char* timeline;   // the timeline after the track
+    const char* info;       // the console's information lines
+};
+
+TEST(notefilter, leftOutNotesAreReadAsIfTheFileDidNotHoldThem) {
+    const std::uint16_t nodrums = allchannels & ~channelbits({9});
+    const char* const none = "";
+    const char* const oneout = "Warning - 1 notes left out: transposed out of range\n";
+    const filtercase cases[] = {
+        // Dropped channels: their deltas go to the next stored event, tempo and programs stay.
+        {"00 90 3C 40 00 99 24 64 10 89 24 40 20 80 3C 40", {nodrums, 0},
+         "+0 base=96 +0 0/60/64/255 +48 0/60/0/255", none},
+        {"00 90 3C 40 00 99 24 64 10 89 24 40 20 80 3C 40", {channelbits({9}), 0},
+         "+0 base=96 +0 9/36/100/255 +16 9/36/0/255", none},
+        {"00 90 3C 40 00 99 24 64 10 89 24 40 20 80 3C 40", {channelbits({15}), 0}, "+0 base=96", none},
+        {"00 C0 05 00 91 3C 40 00 90 3C 40", {channelbits({0}), 0}, "+0 base=96 +0 0/60/64/5", none},
+        {"00 91 3C 40 10 FF 51 03 07 A1 20 10 90 3C 40", {channelbits({0}), 0},
+         "+0 base=96 +16 tempo=500000 +16 0/60/64/255", "16 Tempo Meta Event, microseconds/quarter note = 500000\n"},
+        // Transposition moves every channel but the percussion channel.
+        {"00 90 3C 40 00 99 24 64 10 80 3C 40 00 89 24 40", {allchannels, 12},
+         "+0 base=96 +0 0/72/64/255 +0 9/36/100/255 +16 0/72/0/255 +0 9/36/0/255", none},
+        {"00 9F 3C 40 10 9F 3C 00", {allchannels, -12}, "+0 base=96 +0 15/48/64/255 +16 15/48/0/255", none},
+        {"00 90 00 40 00 90 7F 40 10 80 00 40 00 80 7F 40", {allchannels, 0},
+         "+0 base=96 +0 0/0/64/255 +0 0/127/64/255 +16 0/0/0/255 +0 0/127/0/255", none},
+        // A note moved out of 0..127 goes with its note-off, in either form; the
+        // others keep their times and pairs.
+        {"00 90 64 40 00 90 3C 40 10 80 64 40 10 80 3C 40", {allchannels, 48},
+         "+0 base=96 +0 0/108/64/255 +32 0/108/0/255", oneout},
+        {"00 90 50 40 00 90 4F 40 10 80 50 40 10 80 4F 40", {allchannels, 48},
+         "+0 base=96 +0 0/127/64/255 +32 0/127/0/255", oneout},
+        {"00 90 0A 40 10 90 0A 00 00 90 0A 40 10 80 0A 40 00 99 0A 40 00 90 3C 40", {allchannels, -48},
+         "+0 base=96 +32 9/10/64/255 +0 0/12/64/255", "Warning - 2 notes left out: transposed out of range\n"},
+        {"00 80 0A 40 00 90 0A 00", {allchannels, -48}, "+0 base=96", none},
+        // Both filters: channel first, then the key.
+        {"00 91 64 40 00 90 64 40 10 90 3C 40", {channelbits({0}), 48}, "+0 base=96 +16 0/108/64/255", oneout},
+    };
+    for (const filtercase& test : cases) {
+        midifread reader(nullptr, midifread::filecapacity);
+        load(reader, format1({mtrk(test.events)}, 1));
+        consoleof(false, [&] { reader.midifheader(); });
+        EXPECT_EQ(consoleof(false, [&] { EXPECT_TRUE(reader.midiftracks(test.filter)); }), test.info)
+            << test.events;
+        EXPECT_EQ(timelinetext(reader), test.timeline) << test.events;
+    }
+}
+
+TEST(notefilter, traceListsEveryEventAndTheWarningComesAfterTheLastTrack) {
+    midifread reader(nullptr, midifread::filecapacity);
+    load(reader, format1({mtrk("00 90 64 40 10 80 64 40 00 FF 2F 00"), mtrk("00 91 7F 40 00 FF 2F 00")}, 2));
+    consoleof(false, [&] { reader.midifheader(); });
+    EXPECT_EQ(consoleof(true, [&] { reader.midiftracks(notefilter{channelbits({1}), 1}); }),
+              "0 Note 100 ON with velocity 64 on channel 0\n"
+              "16 Note 100 OFF with velocity 64 on channel 0\n"
+              "0 End of track\n"
+              "0 Note 127 ON with velocity 64 on channel 1\n"
+              "0 End of track\n"
+              "Warning - 1 notes left out: transposed out of range\n");
+    EXPECT_EQ(timelinetext(reader), "+0 base=96");
 }
 
 struct fatalcase {
@@ -164,7 +235,7 @@ TEST(miditracksDeath, fatalTrackErrors) {
                 midifread reader(nullptr, midifread::filecapacity);
                 load(reader, test.file);
                 reader.midifheader();
-                reader.midiftracks();
+                reader.midiftracks(notefilter{});
             },
             ::testing::ExitedWithCode(1),
             "^" + literal("Type 1 with " + std::to_string(test.file[11]) + " simultaneous Tracks\n"

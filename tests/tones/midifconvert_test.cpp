@@ -80,10 +80,10 @@ public:
         return text;
     }
 
-    // The stored records of a wave conversion with room for limit tones.
-    std::vector<tonerec> records(std::uint32_t limit = 2000) {
+    // The stored records of a wave conversion with room for limit tones, at speed percent.
+    std::vector<tonerec> records(std::uint32_t limit = 2000, std::uint16_t speed = fullspeed) {
         std::vector<tonerec> list(limit);
-        const convertcounts counts = convert({false, true, limit, list.data()});
+        const convertcounts counts = convert({false, true, limit, list.data(), nullptr, speed});
         list.resize(counts.storedcount);
         return list;
     }
@@ -161,6 +161,24 @@ TEST(midifconvert, toneListCutsDelayAndDurationToSixteenBits) {
     EXPECT_EQ(t.records(), (std::vector<tonerec>{{0, 12, 2616, 47488, 47488}}));
     tune saturated(1, {{on(0, 60), off(4000000000u, 60)}});
     EXPECT_EQ(saturated.records(), (std::vector<tonerec>{{0, 12, 2616, 65535, 65535}}));
+}
+
+TEST(midifconvert, speedScalesEveryToneWithTheTempoAtItsStart) {
+    const struct {
+        std::uint16_t speed;
+        std::vector<tonerec> tones;
+    } cases[] = {
+        {100, {{0, 12, 2616, 4000, 4000}, {0, 12, 2937, 8000, 8000}, {0, 12, 3296, 2000, 2000}}},
+        {10, {{0, 12, 2616, 40000, 40000}, {0, 12, 2937, 14464, 14464}, {0, 12, 3296, 20000, 20000}}},
+        {150, {{0, 12, 2616, 2667, 2667}, {0, 12, 2937, 5333, 5333}, {0, 12, 3296, 1333, 1333}}},
+        {1000, {{0, 12, 2616, 400, 400}, {0, 12, 2937, 800, 800}, {0, 12, 3296, 200, 200}}},
+    };
+    for (const auto& c : cases) {
+        // The second tone starts at 120 beats per minute and lasts past the change to 240.
+        tune t(96, {{tempo(192, 250000)},
+                    {on(0, 60), off(96, 60), on(96, 62), off(288, 62), on(288, 64), off(384, 64)}});
+        EXPECT_EQ(t.records(2000, c.speed), c.tones) << "speed " << c.speed;
+    }
 }
 
 TEST(midifconvert, unmappedToneGivesItsDelayToTheToneBefore) {
@@ -326,7 +344,7 @@ std::string convert(std::uint16_t timebase, const std::vector<event>& track) {
         for (std::size_t u = k + 1; u < chain.size() && !(chain[u].tone && chain[u].mapped); ++u)
             if (chain[u].tone)
                 delay += chain[u].delay;
-        const tickscale scale(tempo, base);
+        const tickscale scale(tempo, base, fullspeed);
         text += uploadline(n.cls, n.level, n.freq, scale.samples(delay), scale.samples(n.duration));
     }
     return text;

@@ -52,7 +52,7 @@ TEST(tickscale, roundsTicksToEightKilohertzPeriods) {
         {4294967295u, 1, 4294967295u, 4294967295u},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(tickscale(c.tempo, c.timebase).samples(c.ticks), c.samples)
+        EXPECT_EQ(tickscale(c.tempo, c.timebase, fullspeed).samples(c.ticks), c.samples)
             << c.ticks << " ticks at " << c.tempo << " us per " << c.timebase;
 }
 
