@@ -1,9 +1,7 @@
 #!/usr/bin/env python3
 """Writes a multi-track General MIDI tune of about three minutes and 6,000
 notes, composed here from a chord progression, for comparing the synthesizer's
-speed with another renderer. With --played, every note's length and loudness
-vary a little, as in a tune played in rather than sequenced, so that few
-notes sound alike. Usage: make_suite.py [--played] OUTPUT.mid"""
+speed with another renderer. Usage: make_suite.py OUTPUT.mid"""
 
 import os
 import struct
@@ -17,7 +15,6 @@ BARS = 96              # at 120 beats per minute: 192 seconds
 BAR = 4 * DIVISION
 EIGHTH = DIVISION // 2
 SIXTEENTH = DIVISION // 4
-PLAYED = False         # set by --played
 
 # I - vi - IV - V in C, as root keys and triads.
 PROGRESSION = [(48, [60, 64, 67]), (45, [57, 60, 64]), (41, [53, 57, 60]), (43, [55, 59, 62])]
@@ -35,10 +32,6 @@ class Track:
         self.events.append((tick, 0, bytes([0xFF, kind]) + varint(len(payload)) + payload))
 
     def note(self, tick, length, key, velocity):
-        if PLAYED:
-            n = len(self.events)
-            length -= n * 7 % 13
-            velocity = max(1, min(127, velocity + n * 11 % 23 - 11))
         self.events.append((tick, 3, bytes([0x90 | self.channel, key, velocity])))
         self.events.append((tick + length, 2, bytes([0x90 | self.channel, key, 0])))
 
@@ -88,6 +81,5 @@ def compose():
 
 
 if __name__ == "__main__":
-    PLAYED = sys.argv[1] == "--played"
     with open(sys.argv[-1], "wb") as out:
         out.write(compose())
