@@ -27,6 +27,12 @@ protected:
     void TearDown() override { setstorelimit(storelimit); }
 };
 
+// A voice of the key that sounds and ends: the store notes the key, so that
+// the next voice of it records.
+void heard(const voicekey& key) {
+    voicetake(key, 100).close();
+}
+
 std::vector<std::int16_t> ramp(std::int16_t from, std::uint16_t count) {
     std::vector<std::int16_t> samples(count);
     for (std::uint16_t i = 0; i < count; ++i)
@@ -34,8 +40,25 @@ std::vector<std::int16_t> ramp(std::int16_t from, std::uint16_t count) {
     return samples;
 }
 
+TEST_F(voicestoreTest, aKeyHeardForTheFirstTimeIsOnlyNoted) {
+    voicetake first(keya, 100);
+    EXPECT_EQ(first.key(), nullptr);
+    first.record(0, ramp(0, 10).data(), 10);
+    first.close();
+    // Heard again, it is recorded, and replayed from then on.
+    voicetake second(keya, 100);
+    ASSERT_NE(second.key(), nullptr);
+    EXPECT_FALSE(second.replays());
+    second.record(0, ramp(5, 10).data(), 10);
+    second.close();
+    const voicetake third(keya, 100);
+    ASSERT_TRUE(third.replays());
+    EXPECT_EQ(*third.replay(0, 10), 5);
+}
+
 TEST_F(voicestoreTest, aRecordingIsReplayedAsFarAsItGoes) {
     const std::vector<std::int16_t> made = ramp(100, 80);
+    heard(keya);
     voicetake recorder(keya, 100);
     EXPECT_FALSE(recorder.replays());
     EXPECT_EQ(recorder.replay(0, 1), nullptr);
@@ -60,6 +83,7 @@ TEST_F(voicestoreTest, samplesOutOfOrderOrBeyondTheRoomEndTheRecording) {
     const std::vector<std::int16_t> made = ramp(-5, 120);
     for (const std::uint32_t first : {0u, 30u}) {
         const voicekey& key = first == 0 ? keya : keyb;
+        heard(key);
         voicetake recorder(key, 100);
         recorder.record(0, made.data(), 20);
         const voicetake replayer(key, 100);
@@ -72,6 +96,8 @@ TEST_F(voicestoreTest, samplesOutOfOrderOrBeyondTheRoomEndTheRecording) {
 
 TEST_F(voicestoreTest, aVoiceRecordsOnWhereAnEarlierRecordingStopped) {
     const std::vector<std::int16_t> made = ramp(7, 30);
+    heard(keya);
+    heard(keyb);
     {
         voicetake clipped(keya, 100);
         clipped.record(0, made.data(), 10);
@@ -157,10 +183,11 @@ TEST_F(voicestoreTest, unusedVoicesMakeRoomAndVoicesInUseKeepTheirs) {
         EXPECT_EQ(tooLong.key(), nullptr);
         tooLong.record(0, ramp(0, 1).data(), 1);
     }
+    heard(keya);
     voicetake first(keya, 100);  // recorded while there is room
     EXPECT_NE(first.key(), nullptr);
     first.record(0, ramp(0, 10).data(), 10);
-    // Without room a new key is only noted, and the first is in use.
+    // Heard again without room, a key is only noted while the first is in use.
     EXPECT_EQ(voicetake(keyb, 100).key(), nullptr);
     EXPECT_EQ(voicetake(keyb, 100).key(), nullptr);
     first.close();

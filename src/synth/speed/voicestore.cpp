@@ -223,15 +223,14 @@ voicetake::voicetake(const voicekey& key, std::uint32_t capacity) {
     indextaken();
     keptvoice* const v = findentry(key);
     if (v == nullptr) {
-        // A key heard for the first time is recorded while there is room;
-        // once there is none, it is only noted, as a voice that sounds once
-        // is not worth letting another go for.
+        // A key heard for the first time is only noted: most voices of a
+        // tune played in by hand never sound again, and recording them
+        // would only cost time and memory.
         if (keptvoice* const heard = freeentry()) {
             heard->key = key;
             enter(*heard);
-            entry = recordanew(*heard, capacity, false);
+            list(*heard);
         }
-        recording = entry != nullptr;
     } else if (v->samples == nullptr) {
         // Heard before: this voice records it, making room if it must.
         entry = recordanew(*v, capacity, true);

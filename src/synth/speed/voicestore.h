@@ -21,9 +21,9 @@ struct voicekey {
     bool operator==(const voicekey&) const = default;
 };
 
-// Samples kept at most, over all voices: the shaped voices of a few hundred
-// distinct notes of a tune.
-inline constexpr std::uint32_t storelimit = 8u << 20;
+// Samples kept at most, over all voices: 2 MB, the shaped voices of the
+// hundred or so distinct notes that a sequenced tune repeats.
+inline constexpr std::uint32_t storelimit = 1u << 20;
 
 // Sets the samples that may be kept (at most storelimit); 0 keeps none,
 // so that every voice makes its own samples. Unused voices beyond it go.
