@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "audio/alawblock.h"
+#include "audio/timing.h"
 #include "benchtunes.h"
 #include "ringgen/ringgen.h"
 #include "synth/engine/multisynth.h"
@@ -13,9 +14,6 @@
 
 namespace tonwerk::bench {
 namespace {
-
-constexpr std::uint16_t blocksamples = 960;
-constexpr double samplerate = 8000;
 
 void BM_ringgen(benchmark::State& state) {
     const std::vector<tonerec> tones = twelvevoices();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "audio/timing.h"
 #include "fuzzrun.h"
 #include "midi/midifread.h"
 #include "synth/engine/multisynth.h"
@@ -16,8 +17,7 @@ namespace {
 // milliseconds, whatever its delays and overlaps.
 constexpr std::uint32_t synthtones = 256;
 constexpr int synthblocks = 100;
-// The driver's block size and the synthesizer's time limit in seconds.
-constexpr std::uint16_t blocksamples = 960;
+// The synthesizer's time limit in seconds, as the program sets it.
 constexpr std::uint16_t synthlimit = 3000;
 
 void rendersynth(const std::uint8_t* data, std::size_t size) {

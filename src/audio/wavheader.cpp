@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "audio/timing.h"
 namespace tonwerk {
 
 namespace {
 
-constexpr std::uint32_t samplerate = 8000;
 // The format chunk without its extension size field.
 constexpr std::uint32_t formatsize = 16;
 // Header bytes after the RIFF size field.

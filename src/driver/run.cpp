@@ -8,6 +8,7 @@
 #include <new>
 
 #include "audio/alawblock.h"
+#include "audio/timing.h"
 #include "audio/wavheader.h"
 #include "console/console.h"
 #include "console/messages.h"
@@ -25,8 +26,6 @@ namespace tonwerk {
 
 namespace {
 
-// Samples per rendered block: 0.12 seconds at 8000 samples per second.
-constexpr std::uint16_t blocksamples = 960;
 // A MIDI preview of the ring tone generator lasts 24 seconds, an RTTTL one 12.
 constexpr unsigned midiblocks = 200;
 constexpr unsigned rtttlblocks = 100;

@@ -35,13 +35,13 @@ TEST(ringgen, rendersNothingOnTheHeap) {
     const tonerec tones[] = {{0, 15, 4400, 100, 4000}, {2, 9, 6000, 0, 300}};
     ringgen list(tones, 2, 256, 500);
     ringgen text("x:d=8,b=160:c,8d#5.,p,16h7", 300, 120, 180, 3, 600, 20);
-    std::uint8_t bytes[testing::blocksamples];
-    std::int16_t samples[testing::blocksamples];
+    std::uint8_t bytes[blocksamples];
+    std::int16_t samples[blocksamples];
     const long before = allocations;
     ASSERT_GT(before, 0) << "the counting allocator is not in use";
     for (int block = 0; block < 100; ++block) {
-        list.ringrender(4, bytes, samples, testing::blocksamples, block % 2 == 0);
-        text.ringrender(4, bytes, samples, testing::blocksamples, false);
+        list.ringrender(4, bytes, samples, blocksamples, block % 2 == 0);
+        text.ringrender(4, bytes, samples, blocksamples, false);
     }
     list.ringreset();
     text.ringreset();

@@ -6,12 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "audio/timing.h"
 #include "ringgen/ringgen.h"
 
 namespace tonwerk::testing {
-
-// Samples per ringrender call, as the driver renders them.
-inline constexpr std::uint16_t blocksamples = 960;
 
 // The 16-bit samples of the next blocks calls of blocksize samples.
 inline std::vector<std::int16_t> renderblocks(ringgen& ringer, std::uint8_t levelfactor, int blocks,

@@ -12,7 +12,6 @@
 namespace tonwerk {
 namespace {
 
-using testing::blocksamples;
 using testing::expectsilence;
 using testing::renderblocks;
 using testing::sineat;

@@ -13,7 +13,6 @@
 namespace tonwerk {
 namespace {
 
-using testing::blocksamples;
 using testing::expectsilence;
 using testing::renderblocks;
 using testing::sineat;

@@ -5,15 +5,15 @@
 #include <memory>
 #include <vector>
 
+#include "audio/timing.h"
+#include "synth/engine/samplearith.h"
 #include "synth/instruments/melodic.h"
 #include "synth/voices/nextrandom.h"
-#include "synth/engine/samplearith.h"
 #include "synthhelp.h"
 
 namespace tonwerk {
 namespace {
 
-constexpr std::uint16_t blocksize = 960;
 constexpr std::uint16_t forever = 3000;  // the driver's time limit in seconds
 constexpr std::uint8_t organclass = 1;
 constexpr std::uint8_t stringsclass = 2;
@@ -33,8 +33,8 @@ enginerun play(const std::vector<tonerec>& list, std::size_t maxblocks, std::uin
     multisynth engine(list.data(), static_cast<std::uint16_t>(list.size()), repeat, timelimit);
     enginerun run;
     while (engine.stillplaying && run.playing.size() < maxblocks) {
-        std::vector<std::int16_t> block(blocksize, 0);
-        engine.render(block.data(), blocksize);
+        std::vector<std::int16_t> block(blocksamples, 0);
+        engine.render(block.data(), blocksamples);
         run.samples.insert(run.samples.end(), block.begin(), block.end());
         run.playing.push_back(engine.stillplaying);
     }
@@ -48,7 +48,7 @@ tonerec organnote(std::uint16_t delay, std::uint16_t duration = 20000) {
 TEST(multisynth, startsEachToneAtItsExactSample) {
     const enginerun late = play({{noclass, 0, 0, 2000, 0}, organnote(8000)}, 20);
     const enginerun early = play({organnote(8000)}, 20);
-    ASSERT_EQ(late.samples.size(), 11 * blocksize);  // ends in the block covering 10000
+    ASSERT_EQ(late.samples.size(), 11 * blocksamples);  // ends in the block covering 10000
     EXPECT_TRUE(std::all_of(late.samples.begin(), late.samples.begin() + 2000, [](std::int16_t s) { return s == 0; }));
     EXPECT_NE(late.samples[2001], 0);
     EXPECT_TRUE(std::equal(late.samples.begin() + 2000, late.samples.end(), early.samples.begin()));
@@ -58,7 +58,7 @@ TEST(multisynth, aToneWithoutInstrumentOnlyTakesItsTime) {
     const enginerun gap = play({organnote(100, 500), {noclass, 15, 4400, 800, 9000}, organnote(1000, 500)}, 20);
     const enginerun plain = play({organnote(900, 500), organnote(1000, 500)}, 20);
     EXPECT_EQ(gap.samples, plain.samples);
-    EXPECT_EQ(gap.samples.size(), 2 * blocksize);
+    EXPECT_EQ(gap.samples.size(), 2 * blocksamples);
 }
 
 TEST(multisynth, tonesWithoutDelayStartTogether) {
@@ -77,7 +77,7 @@ TEST(multisynth, mapsLevelStepsToAttenuation) {
         mixgroup host(0);
         strings player(0, host);
         player.play(4400, 1000, map[step]);
-        EXPECT_EQ(run.samples, test::rendergroup(host, 5 * blocksize)) << int{step};
+        EXPECT_EQ(run.samples, test::rendergroup(host, 5 * blocksamples)) << int{step};
     }
 }
 
@@ -98,16 +98,16 @@ TEST(multisynth, fadesOutPerChunkAndStopsAtTheTimeLimit) {
     randomseed = 1;
     multisynth engine(list.data(), 20, 0, 1);
     for (std::uint16_t block = 1; block <= 8; ++block) {
-        std::vector<std::int16_t> samples(blocksize, 0);
-        engine.render(samples.data(), blocksize);
-        std::vector<std::int16_t> expected(reference.samples.begin() + (block - 1) * blocksize,
-                                           reference.samples.begin() + block * blocksize);
-        attenuateblock(expected.data(), blocksize, static_cast<std::uint16_t>(block * 100));
+        std::vector<std::int16_t> samples(blocksamples, 0);
+        engine.render(samples.data(), blocksamples);
+        std::vector<std::int16_t> expected(reference.samples.begin() + (block - 1) * blocksamples,
+                                           reference.samples.begin() + block * blocksamples);
+        attenuateblock(expected.data(), blocksamples, static_cast<std::uint16_t>(block * 100));
         EXPECT_EQ(samples, expected) << "block " << block;
         EXPECT_TRUE(engine.stillplaying);
     }
-    std::vector<std::int16_t> ninth(blocksize, 1234);
-    engine.render(ninth.data(), blocksize);  // 320 samples left: not rendered
+    std::vector<std::int16_t> ninth(blocksamples, 1234);
+    engine.render(ninth.data(), blocksamples);  // 320 samples left: not rendered
     EXPECT_FALSE(engine.stillplaying);
     EXPECT_TRUE(std::all_of(ninth.begin(), ninth.end(), [](std::int16_t s) { return s == 1234; }));
 }
@@ -117,8 +117,8 @@ TEST(multisynth, fadeRisesOncePerChunk) {
     const enginerun reference = play(list, 1);
     randomseed = 1;
     multisynth engine(list.data(), 8, 0, 3);  // 24000 samples: the fade rises from the start
-    std::vector<std::int16_t> samples(blocksize, 0);
-    engine.render(samples.data(), blocksize);
+    std::vector<std::int16_t> samples(blocksamples, 0);
+    engine.render(samples.data(), blocksamples);
     std::vector<std::int16_t> expected = reference.samples;
     attenuateblock(expected.data(), 480, 100);
     attenuateblock(expected.data() + 480, 480, 200);
@@ -133,10 +133,10 @@ TEST(multisynth, aChunkThatFitsAfterTheLimitIsRenderedAtTheFullFade) {
     const enginerun reference = play(list, 9);
     randomseed = 1;
     multisynth engine(list.data(), 2, 0, 1);
-    std::vector<std::int16_t> samples(blocksize);
+    std::vector<std::int16_t> samples(blocksamples);
     for (int block = 0; block < 9; ++block) {
         std::fill(samples.begin(), samples.end(), 0);
-        engine.render(samples.data(), blocksize);
+        engine.render(samples.data(), blocksamples);
     }
     EXPECT_FALSE(engine.stillplaying);
     EXPECT_TRUE(std::all_of(samples.begin(), samples.begin() + 700, [](std::int16_t s) { return s == 0; }));
@@ -174,7 +174,7 @@ TEST(multisynth, sameTuneSameSamples) {
     const enginerun first = play(tune, 400);
     const enginerun second = play(tune, 400);
     EXPECT_EQ(first.samples, second.samples);
-    EXPECT_EQ(first.samples.size(), 10 * blocksize);  // 9000 samples of delays
+    EXPECT_EQ(first.samples.size(), 10 * blocksamples);  // 9000 samples of delays
     EXPECT_FALSE(first.playing.back());
 }
 
@@ -196,7 +196,7 @@ TEST(multisynth, denseTuneRendersTheKnownSamples) {
         hash ^= static_cast<std::uint16_t>(s);
         hash *= 1099511628211u;
     }
-    EXPECT_EQ(run.samples.size(), 63 * blocksize);
+    EXPECT_EQ(run.samples.size(), 63 * blocksamples);
     EXPECT_EQ(hash, 11206610895191728179u);
 }
 
@@ -205,8 +205,8 @@ TEST(multisynth, deletesSoundingVoicesThroughTheBaseClass) {
     for (std::uint8_t c = 0; c < 12; ++c)
         tune.push_back({c, 15, static_cast<std::uint16_t>(c == 3 ? 49 : 40 + c), 10, 30000});
     std::unique_ptr<mixgroup> engine = std::make_unique<multisynth>(tune.data(), 12, 0, forever);
-    std::vector<std::int16_t> samples(blocksize, 0);
-    static_cast<multisynth&>(*engine).render(samples.data(), blocksize);
+    std::vector<std::int16_t> samples(blocksamples, 0);
+    static_cast<multisynth&>(*engine).render(samples.data(), blocksamples);
     EXPECT_NE(samples[200], 0);
     engine.reset();  // the sanitizer build checks that every voice is freed
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "audio/timing.h"
 #include "synth/shaping/attackdecay.h"
 #include "synth/instruments/instrument.h"
 #include "synth/engine/mixgroup.h"
@@ -18,7 +19,7 @@
 namespace tonwerk::test {
 
 // Renders samples of the group into a zeroed buffer, in blocks of the given size.
-inline std::vector<std::int16_t> rendergroup(mixgroup& group, std::size_t samples, std::uint16_t block = 960) {
+inline std::vector<std::int16_t> rendergroup(mixgroup& group, std::size_t samples, std::uint16_t block = blocksamples) {
     std::vector<std::int16_t> out(samples, 0);
     for (std::size_t at = 0; at < samples; at += block) {
         const auto n = static_cast<std::uint16_t>(std::min<std::size_t>(block, samples - at));

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "audio/timing.h"
+
 namespace tonwerk {
 
 namespace {
 
-constexpr std::uint32_t samplerate = 8000;
 // The fade rises while no more than this many samples are left (3 seconds).
 constexpr std::uint32_t fadesamples = 3 * samplerate;
 // The fade's end, where it stays: the quietest a sample is made.

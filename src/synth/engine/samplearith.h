@@ -8,6 +8,10 @@
 
 namespace tonwerk {
 
+// Samples a voice makes, shapes and mixes at a time, and so the most that a
+// list of its stretches or a read from its sine cycle covers.
+inline constexpr std::uint16_t voiceblock = 500;
+
 // Samples the block loops take as one unit (one AVX2 register, two SSE2
 // registers), and so the room past their count that attenuatechunks may
 // read and write: the rest of its last chunk.

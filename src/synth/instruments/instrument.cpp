@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "audio/timing.h"
 #include "synth/shaping/attackdecay.h"
 #include "synth/voices/noisegen.h"
 #include "synth/voices/pluckgen.h"
@@ -25,8 +26,8 @@ constexpr bool replayable(voicekind kind) {
 }
 
 // Samples a voice may make after its envelope has finished: the rest of the
-// render call, 960 at most in the program's blocks.
-constexpr std::uint32_t endroom = 960;
+// render call, a block at most as the program renders.
+constexpr std::uint32_t endroom = blocksamples;
 
 // The most samples a voice may make: its duration, a release of 60 steps
 // and the rest of the call in which it finishes.

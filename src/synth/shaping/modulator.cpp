@@ -40,9 +40,9 @@ void modulator::applystretches(std::int16_t* block, std::uint16_t count) {
 
 void modulator::shape(std::int16_t* block, const std::int16_t* from, std::uint16_t count) {
     // Blocks of any length go in parts whose stretches fit the list.
-    dbrun runs[stretchpart];
+    dbrun runs[voiceblock];
     for (std::uint16_t at = 0; at < count;) {
-        const auto n = static_cast<std::uint16_t>(std::min(static_cast<std::uint16_t>(count - at), stretchpart));
+        const auto n = static_cast<std::uint16_t>(std::min(static_cast<std::uint16_t>(count - at), voiceblock));
         const std::uint16_t listed = stretches(n, runs);
         for (std::uint16_t k = 0; k < listed; ++k) {
             attenuaterun(block + at, from + at, runs[k].length, runs[k].hundredths);

@@ -9,9 +9,6 @@ namespace tonwerk {
 
 class modchain;
 
-// Samples whose stretches one list holds at most: a voice's block.
-inline constexpr std::uint16_t stretchpart = 500;
-
 // A stretch of samples that a modulator attenuates by one whole dB.
 struct dbrun {
     std::uint16_t length;

@@ -20,7 +20,7 @@ constexpr std::uint16_t slotcount = 256;
 // Cycles kept while no voice uses them, for the notes that repeat a pitch.
 constexpr std::uint16_t unusedkept = 48;
 
-static_assert(sineperiod + sweepblock - 1 + chunkpad <= UINT16_MAX, "a cycle is attenuated in one block");
+static_assert(sineperiod + voiceblock - 1 + chunkpad <= UINT16_MAX, "a cycle is attenuated in one block");
 
 struct cycleslot {
     std::unique_ptr<std::int16_t[]> samples;  // null: a free slot
@@ -91,7 +91,7 @@ std::uint16_t keptslot(std::uint32_t step, std::uint16_t db) {
 // in one piece. A level is applied to the step's unattenuated cycle when
 // that is kept, else to the table read phase by phase.
 std::unique_ptr<std::int16_t[]> buildcycle(std::uint32_t step, std::uint16_t db, std::uint16_t length) {
-    const std::uint32_t size = std::uint32_t{length} + sweepblock - 1 + chunkpad;
+    const std::uint32_t size = std::uint32_t{length} + voiceblock - 1 + chunkpad;
     std::unique_ptr<std::int16_t[]> samples(new (std::nothrow) std::int16_t[size]);
     if (samples == nullptr)
         return samples;

@@ -10,9 +10,6 @@
 
 namespace tonwerk {
 
-// Samples a voice makes and mixes at a time.
-inline constexpr std::uint16_t voiceblock = 500;
-
 class generator : public mixitem {
 public:
     // A voice in the group for a frequency in tenths of a hertz, held for

@@ -4,8 +4,6 @@
 
 namespace tonwerk {
 
-static_assert(voiceblock <= sweepblock, "a voice's block is read from its cycle in one piece");
-
 sinegen::sinegen(mixgroup& group, std::uint16_t frequency, std::uint16_t duration, std::uint16_t level,
                  bool replaying)
     : generator(group, frequency, duration, level), plain(phasestep, 0, !replaying),

@@ -46,7 +46,4 @@ void sweepsine(std::uint32_t step, std::uint32_t first, std::uint16_t count, Eac
     }
 }
 
-// Samples a sine voice reads at a time: a voice's block.
-inline constexpr std::uint16_t sweepblock = 500;
-
 }  // namespace tonwerk
