@@ -47,7 +47,9 @@ inline constexpr char usage[] =
     "    -k N     transposes by N semitones (-48..48), percussion kept:\n"
     "             '-k 12' moves the tune an octave up.\n"
     "    -b P     plays at P percent (10..1000) of the tune's speed:\n"
-    "             '-b 150' is half as fast again.\n";
+    "             '-b 150' is half as fast again.\n"
+    "    -i       inspects instead of writing an upload file: a summary\n"
+    "             on standard output and a piano roll in base.svg.\n";
 
 // Command line.
 inline constexpr char badflag[] = "Error - bad flag";
