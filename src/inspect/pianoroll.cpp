@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "audio/timing.h"
 #include "console/console.h"
 #include "console/messages.h"
 #include "inspect/tunesummary.h"
@@ -15,14 +16,12 @@ namespace tonwerk {
 
 namespace {
 
-constexpr std::uint32_t samplespersecond = 8000;
-constexpr unsigned keysperoctave = 12;
 // The time axis aims at this many pixels for the whole tune, at 200 pixels a
 // second at most and 32 at least: a 10-minute tune gets 19,200 pixels, where
 // an eighth note at 120 beats per minute is still 8 pixels wide.
 constexpr std::uint32_t aimedwidth = 1600;
-constexpr std::uint32_t fewestsamplesperpixel = samplespersecond / 200;
-constexpr std::uint32_t mostsamplesperpixel = samplespersecond / 32;
+constexpr std::uint32_t fewestsamplesperpixel = samplerate / 200;
+constexpr std::uint32_t mostsamplesperpixel = samplerate / 32;
 // Margins: octave and key labels on the left, the legend and the cut label on top.
 constexpr std::uint32_t leftmargin = 56;
 constexpr std::uint32_t rightmargin = 24;
@@ -122,7 +121,7 @@ void writelane(std::FILE* stream, const rollscale& scale, std::uint32_t right) {
 
 void writeaxis(std::FILE* stream, const rollscale& scale, std::uint32_t right, std::uint64_t length) {
     const std::uint32_t axis = axisof(scale);
-    const std::uint32_t persecond = samplespersecond / scale.samplesperpixel;
+    const std::uint32_t persecond = samplerate / scale.samplesperpixel;
     std::uint32_t step = labelsteps[std::size(labelsteps) - 1];
     for (const std::uint32_t candidate : labelsteps) {
         if (candidate * persecond >= labelspacing) {
@@ -132,8 +131,8 @@ void writeaxis(std::FILE* stream, const rollscale& scale, std::uint32_t right, s
     }
     outprintf(stream, "<g id=\"axis\">\n<line x1=\"%u\" y1=\"%u\" x2=\"%u\" y2=\"%u\" stroke=\"#000000\"/>\n",
               scale.plotleft, axis, right, axis);
-    for (std::uint64_t second = 0; second * samplespersecond <= length; second += step) {
-        const std::uint32_t x = xof(scale, second * samplespersecond);
+    for (std::uint64_t second = 0; second * samplerate <= length; second += step) {
+        const std::uint32_t x = xof(scale, second * samplerate);
         outprintf(stream, "<line x1=\"%u\" y1=\"%u\" x2=\"%u\" y2=\"%u\" stroke=\"#000000\"/>"
                           "<text x=\"%u\" y=\"%u\" text-anchor=\"middle\">%llu</text>\n",
                   x, axis, x, axis + 4, x, axis + 16, static_cast<unsigned long long>(second));

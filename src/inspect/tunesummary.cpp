@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "audio/timing.h"
 #include "console/console.h"
 #include "console/messages.h"
 #include "tones/instclassof.h"
@@ -15,9 +16,7 @@ namespace tonwerk {
 
 namespace {
 
-constexpr std::uint64_t samplespersecond = 8000;
-constexpr std::uint64_t samplespermilli = 8;
-constexpr unsigned keysperoctave = 12;
+constexpr std::uint32_t samplespermilli = samplerate / 1000;
 // Microseconds in a minute, for beats per minute from a tempo.
 constexpr std::uint64_t microsperminute = 60000000;
 constexpr std::size_t channelcount = 16;
@@ -203,8 +202,8 @@ polyphony polyphonyof(const tunetones& tones) {
 }
 
 std::string secondstext(std::uint64_t samples) {
-    return formatted("%llu.%03llu", static_cast<unsigned long long>(samples / samplespersecond),
-                     static_cast<unsigned long long>(samples % samplespersecond / samplespermilli));
+    return formatted("%llu.%03llu", static_cast<unsigned long long>(samples / samplerate),
+                     static_cast<unsigned long long>(samples % samplerate / samplespermilli));
 }
 
 std::string keyname(std::uint8_t key) {

@@ -2,12 +2,6 @@
 
 namespace tonwerk {
 
-namespace {
-
-constexpr unsigned octave = 12;
-
-}  // namespace
-
 // 4400 × 2^((key − 69) / 12) rounded, except B7, which the device tunes to 3951.0 Hz.
 const std::array<std::uint16_t, highestkey - lowestkey + 1> notefreqtable = {
       654,   693,   734,   778,   824,   873,   925,   980,  1038,  1100,  1165,  1235,
@@ -21,9 +15,9 @@ const std::array<std::uint16_t, highestkey - lowestkey + 1> notefreqtable = {
 std::uint8_t foldkey(std::uint8_t key) {
     unsigned folded = key;
     if (folded < lowestkey)
-        folded += octave * ((lowestkey - folded + octave - 1) / octave);
+        folded += keysperoctave * ((lowestkey - folded + keysperoctave - 1) / keysperoctave);
     if (folded > highestkey)
-        folded -= octave * ((folded - highestkey + octave - 1) / octave);
+        folded -= keysperoctave * ((folded - highestkey + keysperoctave - 1) / keysperoctave);
     return static_cast<std::uint8_t>(folded);
 }
 

@@ -10,6 +10,8 @@ namespace tonwerk {
 // Lowest and highest MIDI key of the note frequency table.
 inline constexpr std::uint8_t lowestkey = 36;
 inline constexpr std::uint8_t highestkey = 107;
+// MIDI keys in an octave.
+inline constexpr unsigned keysperoctave = 12;
 
 // Tenths of a hertz for the keys lowestkey..highestkey, equal temperament with A4 = 440 Hz.
 extern const std::array<std::uint16_t, highestkey - lowestkey + 1> notefreqtable;
