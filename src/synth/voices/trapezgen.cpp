@@ -1,6 +1,7 @@
 #include "synth/voices/trapezgen.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace tonwerk {
 
@@ -13,7 +14,9 @@ constexpr std::uint16_t maxslope = 25;
 
 trapezgen::trapezgen(mixgroup& group, std::uint16_t frequency, std::uint16_t duration, std::uint16_t level,
                      std::uint16_t slope)
-    : tablegen(group, frequency, duration, level) {
+    : tablegen(group, frequency, duration, level),
+      span(static_cast<std::uint16_t>(period.length / std::gcd(period.length, period.step))) {
+    std::array<std::int16_t, wavetablesize> table;  // one period of the wave
     const std::int32_t p = period.length;
     const std::int32_t percent = std::min(slope, maxslope);
     const std::int32_t rise = p * percent / 100;
@@ -33,10 +36,27 @@ trapezgen::trapezgen(mixgroup& group, std::uint16_t frequency, std::uint16_t dur
             value = (p - c) * -32768 / rise;
         table[static_cast<std::size_t>(c)] = static_cast<std::int16_t>(value);
     }
+    steptable(walk.data(), static_cast<std::uint16_t>(span + voiceblock + chunkpad), table.data(),
+              [](std::uint32_t) {});
+    position = 0;
+}
+
+std::uint16_t trapezgen::advance(std::uint16_t count) {
+    const auto at = static_cast<std::uint16_t>(position / period.step % span);
+    position += std::uint32_t{count} * period.step;
+    return at;
 }
 
 void trapezgen::fill(std::int16_t* block, std::uint16_t count) {
-    steptable(block, count, table.data(), [](std::uint32_t) {});
+    std::copy_n(walk.data() + advance(count), count, block);
+}
+
+const std::int16_t* trapezgen::waveform(std::int16_t*, std::uint16_t count, std::uint16_t&) {
+    return walk.data() + advance(count);
+}
+
+void trapezgen::skip(std::uint16_t count) {
+    advance(count);
 }
 
 }  // namespace tonwerk
