@@ -474,13 +474,20 @@
     };
   })();
 
-  // Options that the built program lists in its usage text get their fields.
+  // The options that the page has fields for, each with a command line that
+  // the program refuses as a bad flag only when it lacks the option.
+  const probes = {
+    '-i': ['-i'], '-q': ['-q'], '-o': ['-o', 'probe'],
+    '-c': ['-c', '1'], '-d': ['-d', '1'], '-k': ['-k', '0'], '-b': ['-b', '100'],
+  };
+
+  // Options the built program has get their fields: asked with the option
+  // alone, it does not answer as it does to a flag it lacks.
   async function findoptions() {
     try {
-      const usage = text((await tonwerk.run([], {})).stderr);
-      for (const word of usage.split(/\s+/)) {
-        const option = word.replace(/^[\['"(]+|[\]'"),.]+$/g, '');
-        if (/^-[a-z]$/i.test(option))
+      const refused = text((await tonwerk.run(['-@'], {})).stderr);
+      for (const [option, args] of Object.entries(probes)) {
+        if (text((await tonwerk.run(args, {})).stderr) !== refused)
           supported.add(option);
       }
     } catch (error) {
