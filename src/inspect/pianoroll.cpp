@@ -17,11 +17,12 @@ namespace tonwerk {
 namespace {
 
 // The time axis aims at this many pixels for the whole tune, at 200 pixels a
-// second at most and 32 at least: a 10-minute tune gets 19,200 pixels, where
-// an eighth note at 120 beats per minute is still 8 pixels wide.
+// second at most and 50 at least: a 10-minute tune gets 30,000 pixels, where
+// an eighth note at 120 beats per minute is still 12 pixels wide and 10,000
+// tones in a row 3 pixels each.
 constexpr std::uint32_t aimedwidth = 1600;
 constexpr std::uint32_t fewestsamplesperpixel = samplerate / 200;
-constexpr std::uint32_t mostsamplesperpixel = samplerate / 32;
+constexpr std::uint32_t mostsamplesperpixel = samplerate / 50;
 // Margins: octave and key labels on the left, the legend and the cut label on top.
 constexpr std::uint32_t leftmargin = 56;
 constexpr std::uint32_t rightmargin = 24;

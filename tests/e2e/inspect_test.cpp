@@ -271,7 +271,7 @@ TEST(pianoroll, rectanglesFollowTheToneListOfEveryExample) {
             length = std::max(length, start + tone.duration);
             start += tone.delay;
         }
-        const std::uint64_t perpixel = std::clamp<std::uint64_t>((length + 1599) / 1600, 40, 250);
+        const std::uint64_t perpixel = std::clamp<std::uint64_t>((length + 1599) / 1600, 40, 160);
         std::map<unsigned, std::string> fills;
         std::map<int, std::uint32_t> melodicrows, percussionrows;
         for (std::size_t i = 0; i < tones.size(); ++i) {
@@ -349,6 +349,39 @@ TEST(pianoroll, renderedColoursAndTheCutLine) {
             values >> value;
             EXPECT_NEAR(value, part, 2) << pixels;
         }
+}
+
+// 10,000 tones of 417 periods, one every 500 (12 ticks at time base 96 and
+// 120 beats per minute), over ten minutes; keys climb through three octaves.
+bytes tenthousandtones() {
+    bytes events = hexbytes("00 90 30 64");
+    for (int tone = 1; tone < 10000; ++tone) {
+        const auto key = static_cast<std::uint8_t>(0x30 + (tone - 1) % 36);
+        const auto next = static_cast<std::uint8_t>(0x30 + tone % 36);
+        events.insert(events.end(), {0x0A, key, 0x00, 0x02, next, 0x64});
+    }
+    events.insert(events.end(), {0x0A, static_cast<std::uint8_t>(0x30 + 9999 % 36), 0x00, 0x00, 0xFF, 0x2F, 0x00});
+    return concat({mthd(0, 1, 96), chunk("MTrk", events)});
+}
+
+TEST(pianoroll, tenMinutesOfTenThousandTonesStayReadableAndSmall) {
+    tempdir dir;
+    writefile(dir / "long.mid", tenthousandtones());
+    const runresult run = runtonwerk(dir.path(), {"-i", "-t", "10000", "long.mid"});
+    ASSERT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("length            624.989 s\n"), std::string::npos);
+    EXPECT_NE(run.out.find("tones stored      10000 of 10000 (tone limit 10000)\n"), std::string::npos);
+    const std::string svg = readfile(dir / "long.svg");
+    EXPECT_LT(svg.size(), 2000000u);
+    EXPECT_TRUE(wellformed(dir / "long.svg"));
+    // 50 pixels a second: the tones are 2 or 3 pixels wide, 3 apart.
+    EXPECT_NE(svg.find("width=\"31330\""), std::string::npos);
+    const std::vector<rect> rects = rectsof(svg, "tones");
+    ASSERT_EQ(rects.size(), 10000u);
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        EXPECT_EQ(rects[i].x, 56 + i * 500 / 160) << i;
+        EXPECT_GE(rects[i].width, 2u) << i;
+    }
 }
 
 TEST(pianoroll, anyBytesInTheFileNameGiveValidXml) {
