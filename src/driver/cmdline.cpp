@@ -6,7 +6,7 @@
 
 #include "console/console.h"
 #include "console/messages.h"
-#include "ringgen/rtttl.h"
+#include "console/textscan.h"
 
 namespace tonwerk {
 
@@ -40,15 +40,6 @@ const char* optionvalue(int argc, const char* const* argv, int& next) {
 }
 
 }  // namespace
-
-bool hascontrol(const char* text, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7F)
-            return true;
-    }
-    return false;
-}
 
 bool parsechannels(const char* text, std::uint16_t& channels) {
     const char* const end = text + std::strlen(text);
@@ -95,7 +86,7 @@ bool parsenumber(const char* text, int lowest, int highest, int& value) {
 }
 
 std::uint32_t parselimit(const char* text) {
-    return rtttlnumber(text, false);
+    return readnumber(text, false);
 }
 
 std::string inputnameof(const std::string& argument) {

@@ -31,10 +31,6 @@ struct cmdline {
 // Parses the arguments; every command-line error ends the run through usagemsg.
 cmdline parsecmdline(int argc, const char* const* argv);
 
-// True when the length bytes of text hold a byte below 0x20 (a zero byte
-// included) or 0x7F: the device console would end or break its line there.
-bool hascontrol(const char* text, std::size_t length);
-
 // The number of a "-t" argument, read like a decimal number of an RTTTL text:
 // blanks, a sign and digits as unsigned 32-bit, a minus negating modulo 2^32,
 // too large a number 2^32 - 1, no digits 0.

@@ -12,6 +12,7 @@
 #include "audio/wavheader.h"
 #include "console/console.h"
 #include "console/messages.h"
+#include "console/textscan.h"
 #include "driver/cmdline.h"
 #include "inspect/pianoroll.h"
 #include "inspect/tunesummary.h"

@@ -3,15 +3,13 @@
 
 #include <cstdint>
 
+#include "midi/midichannels.h"
+
 namespace tonwerk {
 
 // Values of eventnode::kind besides the note events' channels 0..15.
 inline constexpr std::uint8_t kindtempo = 16;
 inline constexpr std::uint8_t kindtimebase = 32;
-// Program of a channel that has had no program change yet.
-inline constexpr std::uint8_t noprogram = 255;
-// MIDI channel index of the General MIDI percussion channel (channel 10).
-inline constexpr std::uint8_t percussionchannel = 9;
 
 struct eventnode {
     eventnode* next = nullptr;

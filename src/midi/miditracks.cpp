@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/messages.h"
+#include "console/textscan.h"
 #include "midi/midifread.h"
 
 namespace tonwerk {
@@ -41,7 +42,7 @@ void printable(const std::uint8_t* bytes, std::uint32_t count, char* text) {
     std::uint32_t index = 0;
     for (; index < count && bytes[index] != 0; ++index) {
         const std::uint8_t byte = bytes[index];
-        text[index] = byte < 0x20 || byte == 0x7F ? '?' : static_cast<char>(byte);
+        text[index] = iscontrol(byte) ? '?' : static_cast<char>(byte);
     }
     text[index] = '\0';
 }

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
+#include "midi/midichannels.h"
+
 namespace tonwerk {
 
-// MIDI channels 1..16, as musicians count them.
-inline constexpr unsigned channelcount = 16;
 // Every channel index 0..15 as a bit.
 inline constexpr std::uint16_t allchannels = 0xFFFF;
 

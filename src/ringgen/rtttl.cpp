@@ -1,5 +1,7 @@
 #include "ringgen/rtttl.h"
 
+#include "console/textscan.h"
+
 namespace tonwerk {
 
 namespace {
@@ -10,28 +12,12 @@ constexpr std::uint32_t wholenotebeats = 1920000;
 constexpr std::uint32_t tableoctave = 6;
 // A shift this wide moves every 16-bit frequency out.
 constexpr std::uint32_t frequencybits = 16;
-constexpr std::uint32_t toolarge = 0xFFFFFFFF;
 
 // Tenths of a hertz for pitch numbers 1..13 in octave 6: c at 523.3 Hz up to
 // the c an octave higher; 0 is the pause.
 constexpr std::uint16_t pitchtable[14] = {
     0, 5233, 5544, 5873, 6223, 6593, 6985, 7400, 7840, 8306, 8800, 9323, 9878, 10465,
 };
-
-bool whitespace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-// The value of a digit in bases up to 16, or 16 for any other character.
-std::uint32_t digitvalue(char c) {
-    if (c >= '0' && c <= '9')
-        return static_cast<std::uint32_t>(c - '0');
-    if (c >= 'a' && c <= 'f')
-        return static_cast<std::uint32_t>(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F')
-        return static_cast<std::uint32_t>(c - 'A' + 10);
-    return 16;
-}
 
 // Pitch number of a note letter; 0 (a pause) for anything else.
 std::uint32_t letterpitch(char letter) {
@@ -69,40 +55,12 @@ void readsetting(const char*& pos, char key, std::uint16_t& field, bool zeroallo
     ++pos;
     if (*pos != '\0')
         ++pos;  // the '='
-    const auto value = static_cast<std::uint16_t>(rtttlnumber(pos, true));
+    const auto value = static_cast<std::uint16_t>(readnumber(pos, true));
     if (value != 0 || zeroallowed)
         field = value;
 }
 
 }  // namespace
-
-std::uint32_t rtttlnumber(const char*& pos, bool automaticbase) {
-    const char* p = pos;
-    while (whitespace(*p))
-        ++p;
-    const bool negative = *p == '-';
-    if (*p == '-' || *p == '+')
-        ++p;
-    std::uint32_t base = 10;
-    if (automaticbase && *p == '0') {
-        base = 8;
-        if ((p[1] == 'x' || p[1] == 'X') && digitvalue(p[2]) < 16) {
-            base = 16;
-            p += 2;
-        }
-    }
-    const char* const digits = p;
-    std::uint64_t value = 0;
-    for (std::uint32_t digit; (digit = digitvalue(*p)) < base; ++p)
-        value = value > toolarge ? value : value * base + digit;
-    if (p == digits)
-        return 0;
-    pos = p;
-    if (value > toolarge)
-        return toolarge;
-    const auto number = static_cast<std::uint32_t>(value);
-    return negative ? 0u - number : number;
-}
 
 const char* rtttlheader(const char* text, rtttlsettings& settings) {
     const char* pos = text;
@@ -125,7 +83,7 @@ const char* rtttlheader(const char* text, rtttlsettings& settings) {
 }
 
 rtttlnote rtttlread(const char*& pos, const rtttlsettings& settings) {
-    const std::uint32_t value = rtttlnumber(pos, false);
+    const std::uint32_t value = readnumber(pos, false);
     const std::uint32_t duration = given(value) ? value : settings.duration;
     const char letter = *pos;
     if (letter != '\0')
@@ -136,7 +94,7 @@ rtttlnote rtttlread(const char*& pos, const rtttlsettings& settings) {
         if (pitch != 0)
             ++pitch;
     }
-    const std::uint32_t number = rtttlnumber(pos, false);
+    const std::uint32_t number = readnumber(pos, false);
     const std::uint32_t octave = given(number) ? number : settings.octave;
     std::uint32_t length = wholenotebeats / settings.tempo / duration;
     if (*pos == '.') {

@@ -19,13 +19,6 @@ struct rtttlnote {
     std::uint32_t length;     // samples at 8000 per second
 };
 
-// Reads a number at pos as the C library's strtoul does for 32 bits: leading
-// white space, an optional sign (minus negates modulo 2^32), digits in base 10
-// or, with automaticbase, in hexadecimal after 0x or 0X and octal after a
-// leading 0; too large a number gives 2^32 - 1. Moves pos past it; without
-// digits pos stays and the number is 0.
-std::uint32_t rtttlnumber(const char*& pos, bool automaticbase);
-
 // Reads the name and settings parts of the NUL-terminated text into settings
 // and returns where the notes start: the end of the text when there are none.
 const char* rtttlheader(const char* text, rtttlsettings& settings);

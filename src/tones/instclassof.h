@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "midi/eventnode.h"
+#include "midi/midichannels.h"
 
 namespace tonwerk {
 

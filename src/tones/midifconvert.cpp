@@ -12,6 +12,7 @@
 
 #include "console/console.h"
 #include "console/messages.h"
+#include "midi/midichannels.h"
 #include "tones/instclassof.h"
 #include "tones/levelof.h"
 #include "tones/notefreq.h"
@@ -29,7 +30,6 @@ constexpr std::uint16_t starttimebase = 100;
 // Index standing for "no tone".
 constexpr std::uint32_t notone = std::numeric_limits<std::uint32_t>::max();
 // Open tones are queued per channel and key byte.
-constexpr std::size_t channelcount = 16;
 constexpr std::size_t keycount = 256;
 
 struct tonenode {

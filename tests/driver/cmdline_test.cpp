@@ -103,20 +103,5 @@ TEST(optionnumber, wholeDecimalWithinItsRange) {
     }
 }
 
-TEST(consoleline, controlBytesAreFound) {
-    struct textcase {
-        const char* text;
-        std::size_t length;
-        bool control;
-    };
-    const textcase cases[] = {
-        {"Morning ~", 9, false},  {"", 0, false},        {"a\rb", 3, true},
-        {"a\x7F", 2, true},       {"a\0b", 3, true},     {"\x1F", 1, true},
-        {"\x80\xFF", 2, false},
-    };
-    for (const textcase& c : cases)
-        EXPECT_EQ(hascontrol(c.text, c.length), c.control) << c.text;
-}
-
 }  // namespace
 }  // namespace tonwerk

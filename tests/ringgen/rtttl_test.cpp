@@ -1,4 +1,4 @@
-// Reading RTTTL settings, numbers and notes.
+// Reading RTTTL settings and notes.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,41 +8,6 @@
 
 namespace tonwerk {
 namespace {
-
-TEST(rtttlnumber, readsLikeStrtoulFor32Bits) {
-    struct reading {
-        const char* text;
-        bool automaticbase;
-        std::uint32_t value;
-        std::size_t consumed;
-    };
-    const reading readings[] = {
-        {"12,", false, 12, 2},
-        {"  7c", false, 7, 3},
-        {"\t\n+5", false, 5, 4},
-        {"-1", false, 0xFFFFFFFF, 2},
-        {"-4", false, 0xFFFFFFFC, 2},
-        {"", false, 0, 0},
-        {"c", false, 0, 0},
-        {"  -c", false, 0, 0},
-        {"0x1F", true, 31, 4},
-        {"0X1f:", true, 31, 4},
-        {"0x1F", false, 0, 1},
-        {"0xg", true, 0, 1},
-        {"017", true, 15, 3},
-        {"019", true, 1, 2},
-        {"08", true, 0, 1},
-        {"010", false, 10, 3},
-        {"4294967295", false, 0xFFFFFFFF, 10},
-        {"4294967296", false, 0xFFFFFFFF, 10},
-        {"-99999999999", false, 0xFFFFFFFF, 12},
-    };
-    for (const reading& r : readings) {
-        const char* pos = r.text;
-        EXPECT_EQ(rtttlnumber(pos, r.automaticbase), r.value) << r.text;
-        EXPECT_EQ(static_cast<std::size_t>(pos - r.text), r.consumed) << r.text;
-    }
-}
 
 TEST(rtttlheader, settingsAndTheStartOfTheNotes) {
     struct header {
