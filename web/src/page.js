@@ -229,7 +229,7 @@
       showoutputs(outputs);
       status.className = failed ? 'failed' : 'done';
       status.textContent = failed
-        ? `Error: the program ended with exit status ${result.status}; nothing was written.`
+        ? `Error: the program ended with exit status ${result.status}; there is no file to download.`
         : `Done (exit status 0): ${outputs.map(([name]) => name).join(', ') || 'no file written'}.`;
     } catch (error) {
       status.className = 'failed';
