@@ -1,11 +1,13 @@
 #include "console/console.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
 #include "console/messages.h"
+#include "console/textscan.h"
 
 namespace tonwerk {
 
@@ -19,6 +21,7 @@ constexpr std::chrono::milliseconds progressdelay{50};
 struct heldprogress {
     std::string text;
     std::chrono::steady_clock::time_point shown{};
+    bool lineopen = false;  // dots are on standard error's line, no line end yet
 };
 
 heldprogress progress;
@@ -32,15 +35,25 @@ void showprogress() {
     progress.shown = std::chrono::steady_clock::now();
 }
 
+// The stream that traces and doubled lines go to: standard output, unless the
+// output file is written there.
+std::FILE* tracestream() {
+    return console.fileonstdout ? stderr : stdout;
+}
+
 void vline(std::FILE* stream, const char* format, std::va_list args) {
     showprogress();
+    if (stream == stderr && progress.lineopen) {
+        std::fputc('\n', stderr);
+        progress.lineopen = false;
+    }
     std::vfprintf(stream, format, args);
     std::fputc('\n', stream);
 }
 
 // The line on standard output with "-v", then on standard error.
 void vreport(const char* format, std::va_list args) {
-    if (console.verbose) {
+    if (console.verbose && !console.fileonstdout) {
         std::va_list copy;
         va_copy(copy, args);
         vline(stdout, format, copy);
@@ -49,24 +62,33 @@ void vreport(const char* format, std::va_list args) {
     vline(stderr, format, args);
 }
 
-[[noreturn]] void endprocess() {
+void report(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+void report(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    vreport(format, args);
+    va_end(args);
+}
+
+void discardoutput() {
+    if (console.discard != nullptr)
+        console.discard();
+}
+
+void flushconsole() {
     showprogress();
     std::fflush(stdout);
     std::fflush(stderr);
+}
+
+[[noreturn]] void endprocess() {
+    flushconsole();
 #ifdef TONWERK_FUZZING
     throw fatalexit{1};
 #else
     std::exit(1);
 #endif
-}
-
-// Closes and removes the output file of the run, if one is open.
-void discardoutput() {
-    if (console.output == nullptr)
-        return;
-    std::fclose(console.output);
-    console.output = nullptr;
-    std::remove(console.outputname.c_str());
 }
 
 }  // namespace
@@ -76,11 +98,20 @@ void tracemsg(const char* format, ...) {
         return;
     std::va_list args;
     va_start(args, format);
-    vline(stdout, format, args);
+    vline(tracestream(), format, args);
     va_end(args);
 }
 
 void infomsg(const char* format, ...) {
+    if (console.quiet)
+        return;
+    std::va_list args;
+    va_start(args, format);
+    vreport(format, args);
+    va_end(args);
+}
+
+void warnmsg(const char* format, ...) {
     std::va_list args;
     va_start(args, format);
     vreport(format, args);
@@ -90,7 +121,7 @@ void infomsg(const char* format, ...) {
 void reportmsg(const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    vline(stdout, format, args);
+    vline(tracestream(), format, args);
     va_end(args);
 }
 
@@ -102,6 +133,13 @@ void fatalmsg(const char* format, ...) {
     discardoutput();
     shutdown();
     endprocess();
+}
+
+void memoryexhausted() {
+    report("%s", msg::outofmemory);
+    discardoutput();
+    flushconsole();
+    std::_Exit(1);
 }
 
 void usagemsg(const char* format, ...) {
@@ -118,9 +156,19 @@ void usagemsg(const char* format, ...) {
     endprocess();
 }
 
+void answermsg(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    std::vfprintf(stdout, format, args);
+    va_end(args);
+}
+
 void progressmsg(const char* text) {
+    if (console.quiet || *text == '\0')
+        return;
     progress.text += text;
-    if (std::strchr(text, '\n') != nullptr || std::chrono::steady_clock::now() - progress.shown >= progressdelay)
+    progress.lineopen = text[std::strlen(text) - 1] != '\n';
+    if (!progress.lineopen || std::chrono::steady_clock::now() - progress.shown >= progressdelay)
         showprogress();
 }
 
@@ -129,9 +177,23 @@ void shutdown() {
         console.release();
 }
 
+std::string shown(const std::string& text) {
+    std::string out = text;
+    for (char& c : out)
+        if (iscontrol(static_cast<unsigned char>(c)))
+            c = '?';
+    return out;
+}
+
+void outfailed() {
+    if (errno == ENOMEM)
+        memoryexhausted();
+    fatalmsg(msg::cantwrite, shown(console.outputname).c_str());
+}
+
 void outwrite(std::FILE* stream, const void* data, std::size_t size) {
     if (size != 0 && std::fwrite(data, 1, size, stream) != size)
-        fatalmsg(msg::cantwrite, console.outputname.c_str());
+        outfailed();
 }
 
 void outprintf(std::FILE* stream, const char* format, ...) {
@@ -140,24 +202,7 @@ void outprintf(std::FILE* stream, const char* format, ...) {
     const int written = std::vfprintf(stream, format, args);
     va_end(args);
     if (written < 0)
-        fatalmsg(msg::cantwrite, console.outputname.c_str());
-}
-
-void outseek(std::FILE* stream, long offset) {
-    if (std::fseek(stream, offset, SEEK_SET) != 0)
-        fatalmsg(msg::cantwrite, console.outputname.c_str());
-}
-
-void outclose() {
-    if (console.output == nullptr)
-        return;
-    std::FILE* stream = console.output;
-    console.output = nullptr;
-    const bool flushed = std::fflush(stream) == 0 && !std::ferror(stream);
-    if (std::fclose(stream) != 0 || !flushed) {
-        std::remove(console.outputname.c_str());
-        fatalmsg(msg::cantwrite, console.outputname.c_str());
-    }
+        outfailed();
 }
 
 }  // namespace tonwerk

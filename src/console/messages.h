@@ -49,7 +49,16 @@ inline constexpr char usage[] =
     "    -b P     plays at P percent (10..1000) of the tune's speed:\n"
     "             '-b 150' is half as fast again.\n"
     "    -i       inspects instead of writing an upload file: a summary\n"
-    "             on standard output and a piano roll in base.svg.\n";
+    "             on standard output and a piano roll in base.svg.\n"
+    "\n"
+    "added options for every form, each before the file name:\n"
+    "    -q       shows only warnings and errors, no progress dots.\n"
+    "    -o path  writes the output to path, '-o -' to standard output.\n"
+    "    --       ends the options: the next argument is the file name.\n"
+    "'tonwerk --help' prints this text, 'tonwerk --version' the version.\n";
+
+// The answer to --version, with the project's version.
+inline constexpr char version[] = "tonwerk %s\n";
 
 // Command line.
 inline constexpr char badflag[] = "Error - bad flag";
@@ -62,6 +71,7 @@ inline constexpr char ambiguouscd[] = "Error - ambigous flags (-c and -d)";
 inline constexpr char missfilename[] = "Error - miss filename";
 inline constexpr char misstitle[] = "Error - miss title";
 inline constexpr char titlecontrol[] = "Error - control character in title";
+inline constexpr char ignoredargument[] = "Warning - ignored argument '%s'";
 
 // Files and the run.
 inline constexpr char cantopen[] = "Error - can't open '%s'";
@@ -73,6 +83,7 @@ inline constexpr char toolong[] = "File '%s' too long";
 inline constexpr char readingheader[] = "Error reading header";
 inline constexpr char readingtracks[] = "Error reading tracks";
 inline constexpr char processinglist[] = "Error processing list";
+inline constexpr char rtttlcut[] = "Warning - RTTTL text cut to %u bytes";
 inline constexpr char rtttlcontrol[] = "Error - control character in RTTTL text";
 inline constexpr char converting[] = "Converting '%s' -> '%s'";
 inline constexpr char stored[] = "Stored %i of %i notes";

@@ -101,14 +101,28 @@ cmdline parsecmdline(int argc, const char* const* argv) {
     if (argc < 2)
         usagemsg(nullptr);
     cmdline line;
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        line.asked = request::help;
+        return line;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        line.asked = request::version;
+        return line;
+    }
+    const char* output = nullptr;
     int next = 1;
     for (; next < argc && argv[next][0] == '-'; ++next) {
         const char* option = argv[next];
+        if (std::strcmp(option, "--") == 0) {
+            ++next;
+            break;
+        }
         if (std::strlen(option) != 2)
             usagemsg(msg::badflag);
         switch (option[1]) {
         case 'i': case 'I': line.inspect = true; break;
         case 'm': case 'M': line.synth = true; break;
+        case 'q': case 'Q': line.quiet = true; break;
         case 'r': case 'R': line.rtttl = true; break;
         case 's': case 'S': line.include = true; break;
         case 'v': case 'V': line.verbose = true; break;
@@ -140,6 +154,9 @@ cmdline parsecmdline(int argc, const char* const* argv) {
             line.speed = static_cast<std::uint16_t>(speed);
             break;
         }
+        case 'o': case 'O':
+            output = optionvalue(argc, argv, next);
+            break;
         default:
             usagemsg(msg::badflag);
         }
@@ -163,8 +180,11 @@ cmdline parsecmdline(int argc, const char* const* argv) {
 
     const std::string file = argv[next++];
     line.inputname = inputnameof(file);
-    line.outputname =
-        outputnameof(file, line.include ? ".out" : line.wave ? ".wav" : line.inspect ? ".svg" : ".notes");
+    line.outputname = output != nullptr ? output
+                                        : outputnameof(file, line.include ? ".out"
+                                                             : line.wave  ? ".wav"
+                                                             : line.inspect ? ".svg"
+                                                                            : ".notes");
 
     if (!line.include && !line.wave && !line.inspect) {
         if (next < argc && std::strlen(argv[next]) == 1 && isletter(argv[next][0]))
@@ -172,11 +192,12 @@ cmdline parsecmdline(int argc, const char* const* argv) {
         if (!line.rtttl) {
             if (next >= argc)
                 usagemsg(msg::misstitle);
-            line.title = argv[next];
+            line.title = argv[next++];
             if (hascontrol(line.title, std::strlen(line.title)))
                 usagemsg(msg::titlecontrol);
         }
     }
+    line.ignored.assign(argv + next, argv + argc);
     return line;
 }
 

@@ -4,19 +4,25 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "midi/notefilter.h"
 #include "tones/tickscale.h"
 
 namespace tonwerk {
 
+// What the command line asks for.
+enum class request { convert, help, version };
+
 struct cmdline {
+    request asked = request::convert;  // --help and --version, each as the only argument
     bool include = false;            // -s: include file
     bool wave = false;               // -w: wave file
     bool synth = false;              // -m: multi-instrument synthesizer
     bool rtttl = false;              // -r: the input is an RTTTL text
     bool verbose = false;            // -v
     bool inspect = false;            // -i: summary and piano roll instead of an upload file
+    bool quiet = false;              // -q: warnings and errors only
     std::uint32_t tonelimit = 2000;  // -t n
     notefilter filter;               // -c LIST, -d LIST, -k N: the notes converted
     bool keeplist = false;           // -c given
@@ -25,8 +31,12 @@ struct cmdline {
     char tag = ' ';                  // a blank lets the device assign one
     const char* title = nullptr;     // MIDI upload files only
     std::string inputname;
-    std::string outputname;
+    std::string outputname;          // "-o path" as given, or beside the input; "-": standard output
+    std::vector<std::string> ignored;  // arguments after the last one taken
 };
+
+// The output name that stands for standard output.
+inline constexpr char stdoutname[] = "-";
 
 // Parses the arguments; every command-line error ends the run through usagemsg.
 cmdline parsecmdline(int argc, const char* const* argv);

@@ -1,6 +1,7 @@
 #include "driver/run.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "console/messages.h"
 #include "console/textscan.h"
 #include "driver/cmdline.h"
+#include "driver/outfile.h"
 #include "inspect/pianoroll.h"
 #include "inspect/tunesummary.h"
 #include "inspect/tunetones.h"
@@ -55,10 +57,16 @@ struct runstate {
     std::unique_ptr<tonerec[]> tonelist;
     std::unique_ptr<midifread> reader;
     std::FILE* input = nullptr;
+    std::unique_ptr<outfile> output;
     char text[rtttlcapacity + 1] = {};
 };
 
 runstate state;
+
+void discardrun() {
+    if (state.output != nullptr)
+        state.output->discard();
+}
 
 void releaserun() {
     state.inspection.reset();
@@ -70,32 +78,35 @@ void releaserun() {
         std::fclose(state.input);
         state.input = nullptr;
     }
-    if (console.output != nullptr) {
-        std::fclose(console.output);
-        console.output = nullptr;
-    }
+    state.output.reset();
+}
+
+// The stream that the output is written to.
+std::FILE* output() {
+    return state.output->stream();
 }
 
 void openfiles(const cmdline& line) {
     state.input = std::fopen(line.inputname.c_str(), "rb");
-    if (state.input == nullptr)
-        fatalmsg(msg::cantopen, line.inputname.c_str());
+    if (state.input == nullptr) {
+        if (errno == ENOMEM)
+            memoryexhausted();
+        fatalmsg(msg::cantopen, shown(line.inputname).c_str());
+    }
     std::error_code error;
-    if (std::filesystem::equivalent(line.inputname, line.outputname, error))
-        fatalmsg(msg::sameasinput, line.outputname.c_str());
-    console.outputname = line.outputname;
-    console.output = std::fopen(line.outputname.c_str(), "wb");
-    if (console.output == nullptr)
-        fatalmsg(msg::cantcreate, line.outputname.c_str());
-    std::setvbuf(console.output, nullptr, _IOFBF, 1 << 16);
+    if (line.outputname != stdoutname && std::filesystem::equivalent(line.inputname, line.outputname, error))
+        fatalmsg(msg::sameasinput, shown(line.outputname).c_str());
+    state.output = std::make_unique<outfile>(line.outputname);
 }
 
 // Reads the RTTTL text into the run's buffer without its trailing line breaks;
-// returns its length.
+// returns its length. A longer text is cut, with a warning.
 std::size_t readrtttl(const cmdline& line) {
     std::size_t length = std::fread(state.text, 1, rtttlcapacity, state.input);
+    if (length == rtttlcapacity && std::fgetc(state.input) != EOF)
+        warnmsg(msg::rtttlcut, static_cast<unsigned>(rtttlcapacity));
     if (std::ferror(state.input))
-        fatalmsg(msg::cantopen, line.inputname.c_str());
+        fatalmsg(msg::cantopen, shown(line.inputname).c_str());
     while (length > 0 && (state.text[length - 1] == '\r' || state.text[length - 1] == '\n'))
         --length;
     state.text[length] = '\0';
@@ -109,19 +120,19 @@ void convertmidi(const cmdline& line, convertcounts& counts) {
         if (state.tonelist == nullptr)
             fatalmsg(msg::outofmemory);
     }
-    infomsg(msg::converting, line.inputname.c_str(), line.outputname.c_str());
+    infomsg(msg::converting, shown(line.inputname).c_str(), shown(line.outputname).c_str());
     const bool upload = !line.include && !line.wave && !line.inspect;
     if (upload)
-        outprintf(console.output, "mod cmd RING open %s %c %s\r\n", line.synth ? "-m" : "", line.tag, line.title);
-    state.reader.reset(new (std::nothrow) midifread(console.output, midifread::filecapacity));
+        outprintf(output(), "mod cmd RING open %s %c %s\r\n", line.synth ? "-m" : "", line.tag, line.title);
+    state.reader.reset(new (std::nothrow) midifread(output(), midifread::filecapacity));
     if (state.reader == nullptr)
         fatalmsg(msg::outofmemory);
     midifread& reader = *state.reader;
     const bool loaded = reader.midifload(state.input);
     if (std::ferror(state.input))
-        fatalmsg(msg::cantopen, line.inputname.c_str());
+        fatalmsg(msg::cantopen, shown(line.inputname).c_str());
     if (!loaded)
-        fatalmsg(msg::toolong, line.inputname.c_str());
+        fatalmsg(msg::toolong, shown(line.inputname).c_str());
     if (!reader.midifheader())
         fatalmsg(msg::readingheader);
     if (!reader.midiftracks(line.filter))
@@ -142,12 +153,12 @@ void convertmidi(const cmdline& line, convertcounts& counts) {
     if (!midifconvert(reader, settings, counts))
         fatalmsg(msg::processinglist);
     if (upload)
-        outprintf(console.output, "mod cmd RING close\r\n");
+        outprintf(output(), "mod cmd RING close\r\n");
 }
 
 // Writes one block of A-law bytes and its progress dot.
 void writeblock(const std::uint8_t* bytes) {
-    outwrite(console.output, bytes, blocksamples);
+    outwrite(output(), bytes, blocksamples);
     progressmsg(msg::blockwritten);
 }
 
@@ -185,14 +196,14 @@ unsigned renderring(const cmdline& line, std::uint16_t tones) {
     return blocks;
 }
 
-// Sample data after a 44-byte gap, the header last, once the length is known.
+// Sample data after room for the header, the header last, once the length is
+// known.
 void writewave(const cmdline& line, std::uint16_t tones) {
-    outseek(console.output, sizeof(wavheader));
+    wavheader header{};
+    outwrite(output(), &header, sizeof header);
     const unsigned blocks = line.synth ? rendersynth(tones) : renderring(line, tones);
-    wavheader header;
     wavheaderfill(header, blocks * blocksamples, wavalaw);
-    outseek(console.output, 0);
-    outwrite(console.output, &header, sizeof header);
+    state.output->rewritestart(&header, sizeof header);
     progressmsg(msg::wavewritten);
 }
 
@@ -200,8 +211,22 @@ void writewave(const cmdline& line, std::uint16_t tones) {
 
 int run(int argc, const char* const* argv) {
     console.release = releaserun;
+    console.discard = discardrun;
     const cmdline line = parsecmdline(argc, argv);
+    if (line.asked != request::convert) {
+        if (line.asked == request::help)
+            answermsg("%s", msg::usage);
+        else
+            answermsg(msg::version, TONWERK_VERSION);
+        shutdown();
+        return 0;
+    }
     console.verbose = line.verbose;
+    console.quiet = line.quiet;
+    console.fileonstdout = line.outputname == stdoutname;
+    console.outputname = line.outputname;
+    for (const std::string& argument : line.ignored)
+        warnmsg(msg::ignoredargument, shown(argument).c_str());
     openfiles(line);
     convertcounts counts;
     if (line.rtttl) {
@@ -209,7 +234,7 @@ int run(int argc, const char* const* argv) {
         if (!line.wave) {
             if (hascontrol(state.text, length))
                 fatalmsg(msg::rtttlcontrol);
-            outprintf(console.output, "mod cmd RING rtttl %c %s\r\n", line.tag, state.text);
+            outprintf(output(), "mod cmd RING rtttl %c %s\r\n", line.tag, state.text);
         }
     } else {
         convertmidi(line, counts);
@@ -217,9 +242,9 @@ int run(int argc, const char* const* argv) {
     if (line.wave)
         writewave(line, static_cast<std::uint16_t>(counts.storedcount));
     if (line.inspect)
-        writepianoroll(console.output, *state.inspection);
-    outclose();
-    if (!line.wave && !line.rtttl)
+        writepianoroll(output(), *state.inspection);
+    state.output->commit();
+    if (!line.rtttl)
         infomsg(msg::stored, static_cast<int>(line.include ? counts.tonecount : counts.storedcount),
                 static_cast<int>(counts.tonecount));
     if (line.inspect)

@@ -90,17 +90,19 @@ public:
         }
     }
 
-    // Ends the last delay at the last event; unterminated tones are reported and,
-    // like a tune without any note-on, fatal.
+    // Ends the last delay at the last event. A tone whose note-off never came
+    // is reported and ends there too, as players end a stuck note with the
+    // tune; a tune without any note-on is fatal.
     void finish() {
-        if (lastonset_ != notone)
-            settledelay(tones_[lastonset_]);
+        if (count_ == 0)
+            fatalmsg(msg::processingfirst);
+        settledelay(tones_[lastonset_]);
         if (opencount_ > 0)
             for (std::uint32_t i = 0; i < count_; ++i)
-                if (!tones_[i].closed)
+                if (!tones_[i].closed) {
                     warnunterminated(tones_[i]);
-        if (opencount_ > 0 || count_ == 0)
-            fatalmsg(msg::processingfirst);
+                    tones_[i].duration = static_cast<std::uint32_t>(now_ - tones_[i].start);
+                }
     }
 
     // Calls emit for every mapped tone in order and drop for every unmapped one;
@@ -178,7 +180,7 @@ private:
     }
 
     static void warnunterminated(const tonenode& tone) {
-        infomsg(msg::unterminatedtone, static_cast<unsigned>(tone.key),
+        warnmsg(msg::unterminatedtone, static_cast<unsigned>(tone.key),
                 static_cast<unsigned>(tone.velocity), static_cast<unsigned>(tone.channel),
                 static_cast<unsigned>(tone.delay));
     }

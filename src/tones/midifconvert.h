@@ -29,7 +29,8 @@ struct convertcounts {
 
 // Consumes the reader's timeline and writes upload or include lines to reader.output(), fills settings.tonelist,
 // or hands every tone to settings.observer, counting as for upload lines.
-// Unterminated tones and a tune without any note-on are fatal; returns true whenever it returns.
+// An unterminated tone is reported and ends at the last event; a tune without any note-on is
+// fatal. Returns true whenever it returns.
 bool midifconvert(midifread& reader, const convertsettings& settings, convertcounts& counts);
 
 }  // namespace tonwerk

@@ -102,13 +102,19 @@ TEST(rtttlupload, sendsTheTextAsOneLine) {
         std::string text;
         std::vector<std::string> args;
         std::string line;
+        std::string err;
     };
+    const std::string cut = std::string("Warning - RTTTL text cut to 2047 bytes\n");
     const std::string longtext = "long:d=4:" + std::string(2991, 'c');
+    const std::string fits = "fits:d=4:" + std::string(2038, 'c');
     const rtttlcase cases[] = {
-        {"x:d=4,o=6,b=63:c\r\n\r\n", {"-r", "tune.txt", "X", "more"}, "mod cmd RING rtttl X x:d=4,o=6,b=63:c\r\n"},
-        {"x::8a\n\r\n", {"-r", "tune.txt"}, "mod cmd RING rtttl   x::8a\r\n"},
-        {"", {"-r", "tune.txt", "b"}, "mod cmd RING rtttl b \r\n"},
-        {longtext, {"-r", "tune.txt"}, "mod cmd RING rtttl   " + longtext.substr(0, 2047) + "\r\n"},
+        {"x:d=4,o=6,b=63:c\r\n\r\n", {"-r", "tune.txt", "X", "more"}, "mod cmd RING rtttl X x:d=4,o=6,b=63:c\r\n",
+         "Warning - ignored argument 'more'\n"},
+        {"x::8a\n\r\n", {"-r", "tune.txt"}, "mod cmd RING rtttl   x::8a\r\n", ""},
+        {"", {"-r", "tune.txt", "b"}, "mod cmd RING rtttl b \r\n", ""},
+        {longtext, {"-r", "tune.txt"}, "mod cmd RING rtttl   " + longtext.substr(0, 2047) + "\r\n", cut},
+        {fits, {"-r", "tune.txt"}, "mod cmd RING rtttl   " + fits + "\r\n", ""},
+        {fits + "c", {"-r", "tune.txt"}, "mod cmd RING rtttl   " + fits + "\r\n", cut},
     };
     for (const rtttlcase& c : cases) {
         SCOPED_TRACE(c.line.substr(0, 40));
@@ -117,7 +123,7 @@ TEST(rtttlupload, sendsTheTextAsOneLine) {
         const runresult run = runtonwerk(dir.path(), c.args);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(readfile(dir / "tune.notes"), c.line);
     }
 }
@@ -141,10 +147,9 @@ TEST(fatalerrors, reportAndLeaveNoOutput) {
         {{"-w", "song.mid"}, "", "song.mid", std::string(msg::getoverindex) + "\n"},
         {{"song.mid", "Title"}, std::string(65500, 'x'), "song.mid", "File 'song.mid' too long\n"},
         {{"-s", "song.mid"},
-         asstring(concat({mthd(0, 1, 96), mtrk("00 90 3C 64 00 FF 2F 00")})),
+         asstring(concat({mthd(0, 1, 96), mtrk("00 FF 51 03 07 A1 20  00 FF 2F 00")})),
          "song.mid",
-         "Warning:Unterminated tone 60 velocity 100 on channel 0, next delay value=0\n"
-         "Error:processingfirst != NULL\n"},
+         "0 End of track\nError:processingfirst != NULL\n"},
     };
     for (const fatalcase& c : cases) {
         SCOPED_TRACE(c.err);
@@ -237,9 +242,10 @@ TEST(fatalerrors, writeFailuresInEveryPipeline) {
         const runresult run = runtonwerk(dir.path(), c.args, c.limit);
         EXPECT_EQ(run.status, 1);
         EXPECT_TRUE(run.err.ends_with(std::string("Error - can't write '") + c.output + "'\n")) << run.err;
-        // The progress of the blocks written so far comes before the error.
+        // The progress of the blocks written so far comes before the error,
+        // which starts a line of its own.
         if (c.limit > 1000) {
-            EXPECT_NE(run.err.find(".Error - can't write"), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find(".\nError - can't write"), std::string::npos) << run.err;
         }
         EXPECT_EQ(dir.entries(), (std::vector<std::string>{"song.mid", "tune.txt"}));
     }
@@ -276,11 +282,12 @@ TEST(wavefile, ringToneGeneratorPreviewsAreOfFixedLength) {
     tempdir dir;
     writefile(dir / "song.mid", chords());
     writefile(dir / "tune.txt", std::string("x:d=4,o=6,b=63:c\r\n"));
-    const runresult midi = runtonwerk(dir.path(), {"-w", "song.mid", "ignored"});
+    const runresult midi = runtonwerk(dir.path(), {"-w", "song.mid"});
     EXPECT_EQ(midi.status, 0);
     EXPECT_EQ(midi.out, "");
-    EXPECT_EQ(midi.err, chordsstderr("wav", "3").substr(0, chordsstderr("wav", "3").rfind("Stored")) +
-                            std::string(200, '.') + "\n");
+    const std::string info = chordsstderr("wav", "3");
+    const std::size_t stored = info.rfind("Stored");
+    EXPECT_EQ(midi.err, info.substr(0, stored) + std::string(200, '.') + "\n" + info.substr(stored));
     expectalawheader(readfile(dir / "song.wav"), 192000);
 
     const runresult rtttl = runtonwerk(dir.path(), {"-r", "-w", "tune.txt"});
@@ -297,7 +304,7 @@ TEST(wavefile, synthesizerPreviewEndsWithTheTune) {
     const std::string wave = readfile(dir / "song.wav");
     // The tune lasts 8000 samples: the block that holds sample 8000 is the last.
     expectalawheader(wave, 9 * 960);
-    EXPECT_TRUE(first.err.ends_with(std::string(9, '.') + "\n")) << first.err;
+    EXPECT_TRUE(first.err.ends_with("\n" + std::string(9, '.') + "\nStored 3 of 3 notes\n")) << first.err;
     const runresult second = runtonwerk(dir.path(), {"-m", "-w", "song.mid"});
     EXPECT_EQ(readfile(dir / "song.wav"), wave);
 }

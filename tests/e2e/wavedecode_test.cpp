@@ -121,11 +121,14 @@ TEST(wavedecode, synthesizerPreviewsOfTheExamplesEndWithTheTune) {
         SCOPED_TRACE(name);
         tempdir dir;
         std::filesystem::copy_file(examplespath() / (std::string(name) + ".mid"), dir / "song.mid");
-        ASSERT_EQ(runtonwerk(dir.path(), {"-s", "song.mid"}).status, 0);
+        const runresult include = runtonwerk(dir.path(), {"-s", "song.mid"});
+        ASSERT_EQ(include.status, 0);
         const unsigned long blocks = tunelength(readfile(dir / "song.out")) / 960 + 1;
         const runresult first = runtonwerk(dir.path(), {"-m", "-w", "song.mid"});
         ASSERT_EQ(first.status, 0);
-        EXPECT_TRUE(first.err.ends_with(std::string(blocks, '.') + "\n"));
+        // The dots, then the same count of notes as the include file's.
+        const std::string stored = include.err.substr(include.err.rfind("Stored"));
+        EXPECT_TRUE(first.err.ends_with("\n" + std::string(blocks, '.') + "\n" + stored)) << first.err;
         const std::string wave = readfile(dir / "song.wav");
         EXPECT_EQ(wave.size(), 44 + 960 * blocks);
         ASSERT_EQ(runtonwerk(dir.path(), {"-m", "-w", "song.mid"}).status, 0);

@@ -37,9 +37,11 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
     // The names of the directory's entries, sorted.
-    std::vector<std::string> entries() const {
+    std::vector<std::string> entries() const { return entriesof(path_); }
+    // The names of the entries of any directory, sorted.
+    static std::vector<std::string> entriesof(const std::filesystem::path& dir) {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(path_))
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
@@ -62,6 +64,7 @@ void writefile(const std::filesystem::path& path, const Bytes& data) {
 
 struct runresult {
     int status = -1;   // exit status, or -1 when the program did not exit normally
+    int signal = 0;    // the signal that ended it, 0 when it exited
     std::string out;   // standard output
     std::string err;   // standard error
 };
@@ -78,64 +81,137 @@ inline std::filesystem::path examplespath() {
     return path != nullptr ? path : TONWERK_EXAMPLES_DEFAULT;
 }
 
-// Runs the program with the arguments in the directory; a file size limit in
-// bytes (with SIGXFSZ ignored, so writes fail instead) when filelimit >= 0.
-inline runresult runtonwerk(const std::filesystem::path& dir, const std::vector<std::string>& args,
-                            long filelimit = -1) {
-    int outpipe[2], errpipe[2];
-    if (pipe(outpipe) != 0 || pipe(errpipe) != 0)
-        throw std::runtime_error("pipe failed");
-    const pid_t child = fork();
-    if (child == 0) {
-        if (chdir(dir.c_str()) != 0)
+// How the program is started, beyond its directory and arguments.
+struct runsettings {
+    long filelimit = -1;      // bytes a file may grow to (ulimit -f), when >= 0
+    long memorylimit = -1;    // bytes of address space (ulimit -v), when >= 0
+    bool closedout = false;   // standard output is a pipe that nobody reads
+    bool closederr = false;   // standard error is a pipe that nobody reads
+};
+
+// The program running in a directory of its own, its standard output and
+// error collected through pipes.
+class runningprogram {
+public:
+    runningprogram(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                   const runsettings& settings = {}) {
+        int outpipe[2], errpipe[2];
+        if (pipe(outpipe) != 0 || pipe(errpipe) != 0)
+            throw std::runtime_error("pipe failed");
+        if (settings.closedout)
+            close(outpipe[0]);
+        if (settings.closederr)
+            close(errpipe[0]);
+        child_ = fork();
+        if (child_ == 0) {
+            if (chdir(dir.c_str()) != 0)
+                _exit(127);
+            dup2(outpipe[1], 1);
+            dup2(errpipe[1], 2);
+            const int none = open("/dev/null", O_RDONLY);
+            dup2(none, 0);
+            // The program meets the signals as a shell started in the
+            // foreground would give them to it.
+            for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ})
+                signal(number, SIG_DFL);
+            limit(RLIMIT_FSIZE, settings.filelimit);
+            limit(RLIMIT_AS, settings.memorylimit);
+            std::vector<std::string> words{programpath()};
+            words.insert(words.end(), args.begin(), args.end());
+            std::vector<char*> argv;
+            for (std::string& word : words)
+                argv.push_back(word.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
             _exit(127);
-        dup2(outpipe[1], 1);
-        dup2(errpipe[1], 2);
-        close(outpipe[0]);
-        close(errpipe[0]);
-        const int none = open("/dev/null", O_RDONLY);
-        dup2(none, 0);
-        if (filelimit >= 0) {
-            signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{static_cast<rlim_t>(filelimit), static_cast<rlim_t>(filelimit)};
-            setrlimit(RLIMIT_FSIZE, &limit);
         }
-        std::vector<std::string> words{programpath()};
-        words.insert(words.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
+        close(outpipe[1]);
+        close(errpipe[1]);
+        streams_[0] = {settings.closedout ? -1 : outpipe[0], POLLIN, 0};
+        streams_[1] = {settings.closederr ? -1 : errpipe[0], POLLIN, 0};
     }
-    close(outpipe[1]);
-    close(errpipe[1]);
-    runresult result;
-    pollfd streams[2] = {{outpipe[0], POLLIN, 0}, {errpipe[0], POLLIN, 0}};
-    std::string* texts[2] = {&result.out, &result.err};
-    int live = 2;
-    while (live > 0) {
-        if (poll(streams, 2, -1) < 0)
-            break;
+    ~runningprogram() {
+        if (child_ > 0) {
+            kill(child_, SIGKILL);
+            finish();
+        }
+    }
+    runningprogram(const runningprogram&) = delete;
+    runningprogram& operator=(const runningprogram&) = delete;
+
+    pid_t pid() const { return child_; }
+
+    // Reads the program's output until standard error holds the text or both
+    // streams have ended; false when the text never came.
+    bool waitforerr(const std::string& text) {
+        while (result_.err.find(text) == std::string::npos)
+            if (!readsome())
+                return false;
+        return true;
+    }
+
+    // Reads everything the program writes, waits for its end, and returns it.
+    runresult finish() {
+        while (readsome()) {
+        }
+        if (child_ > 0) {
+            int wstatus = 0;
+            waitpid(child_, &wstatus, 0);
+            result_.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+            result_.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
+            child_ = -1;
+        }
+        return result_;
+    }
+
+private:
+    static void limit(int resource, long bytes) {
+        if (bytes < 0)
+            return;
+        const rlimit value{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+        setrlimit(resource, &value);
+    }
+
+    // Takes what is there on either stream, waiting for it; false once both
+    // have ended.
+    bool readsome() {
+        if (streams_[0].fd < 0 && streams_[1].fd < 0)
+            return false;
+        if (poll(streams_, 2, -1) < 0)
+            return false;
+        std::string* texts[2] = {&result_.out, &result_.err};
         for (int i = 0; i < 2; ++i) {
-            if (streams[i].fd < 0 || streams[i].revents == 0)
+            if (streams_[i].fd < 0 || streams_[i].revents == 0)
                 continue;
             char chunk[4096];
-            const ssize_t got = read(streams[i].fd, chunk, sizeof chunk);
+            const ssize_t got = read(streams_[i].fd, chunk, sizeof chunk);
             if (got > 0) {
                 texts[i]->append(chunk, static_cast<std::size_t>(got));
             } else {
-                close(streams[i].fd);
-                streams[i].fd = -1;
-                --live;
+                close(streams_[i].fd);
+                streams_[i].fd = -1;
             }
         }
+        return true;
     }
-    int wstatus = 0;
-    waitpid(child, &wstatus, 0);
-    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    return result;
+
+    pid_t child_ = -1;
+    pollfd streams_[2] = {};
+    runresult result_;
+};
+
+// Runs the program with the arguments in the directory and returns what it did.
+inline runresult runtonwerk(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                            const runsettings& settings) {
+    return runningprogram(dir, args, settings).finish();
+}
+
+// The same, with a file size limit in bytes when filelimit >= 0.
+inline runresult runtonwerk(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                            long filelimit = -1) {
+    runsettings settings;
+    settings.filelimit = filelimit;
+    return runtonwerk(dir, args, settings);
 }
 
 }  // namespace tonwerk::testing

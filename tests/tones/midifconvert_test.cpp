@@ -247,16 +247,17 @@ TEST(midifconvert, toneLimitAppliesToUploadAndWaveButNotInclude) {
     }
 }
 
-TEST(midifconvertDeath, unterminatedTonesAreReportedThenFatal) {
-    EXPECT_EXIT(
-        {
-            tune t(96, {{on(0, 60), on(48, 64, 3), off(96, 64, 3), on(96, 67, 2, 81)}});
-            t.convert({});
-        },
-        testing::ExitedWithCode(1),
-        "^Warning:Unterminated tone 60 velocity 100 on channel 0, next delay value=48\n"
-        "Warning:Unterminated tone 67 velocity 100 on channel 2, next delay value=0\n"
-        "Error:processingfirst != NULL\n$");
+TEST(midifconvert, unterminatedTonesAreReportedAndEndAtTheLastEvent) {
+    // The last event of the merged timeline is the tempo change at tick 144.
+    tune t(96, {{on(0, 60), on(48, 64, 3), off(96, 64, 3), on(96, 67, 2, 81)}, {tempo(144, 500000)}});
+    ::testing::internal::CaptureStderr();
+    const convertcounts counts = t.convert({});
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Warning:Unterminated tone 60 velocity 100 on channel 0, next delay value=48\n"
+              "Warning:Unterminated tone 67 velocity 100 on channel 2, next delay value=48\n");
+    // Key 60 sounds 144 ticks; the dropped key 67 gives its 48 ticks of delay to key 64.
+    EXPECT_EQ(t.text(), uploadline(0, 12, 2616, 2000, 6000) + uploadline(0, 12, 3296, 4000, 2000));
+    EXPECT_EQ(counts.tonecount, 2u);
 }
 
 TEST(midifconvertDeath, zeroTimeBaseIsFatal) {

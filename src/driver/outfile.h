@@ -1,0 +1,66 @@
+// The output of a run, which appears whole or not at all.
+//
+// A regular file (or a name that holds nothing yet) is written as a new file
+// beside it, named with a leading '.', and renamed over it only once complete:
+// an existing file stays as it was until then, and an interrupted or failed run
+// leaves the directory as it found it. A symbolic link is followed, and its
+// target replaced. Standard output ("-") and anything else that is not a
+// regular file (a device, a FIFO) get the whole output in one go at the end,
+// held in memory until then; they are never removed.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+namespace tonwerk {
+
+class outfile {
+public:
+    // Prepares the output for name ("-": standard output). A name that cannot
+    // be created, or an existing file that may not be written, is the fatal
+    // "can't create" before anything else happens.
+    explicit outfile(const std::string& name);
+    // Removes what the run made, unless commit completed it.
+    ~outfile();
+    outfile(const outfile&) = delete;
+    outfile& operator=(const outfile&) = delete;
+
+    // The stream to write the output to, from the start of the file.
+    std::FILE* stream() const { return stream_; }
+
+    // Writes size bytes over the first bytes written, once they are known (a
+    // wave file's header); a failure is the fatal "can't write".
+    void rewritestart(const void* data, std::size_t size);
+
+    // Completes the output: flushed, synced and closed, then renamed over its
+    // name, or written to its place; a failure is the fatal "can't write".
+    void commit();
+
+    // Removes the unfinished output; allocates nothing, so that the fatal
+    // exits, out of memory included, can call it.
+    void discard();
+
+private:
+    void replacefile(const std::string& target, bool existing, mode_t mode);
+    void holdoutput(int destination);
+    void writeheld();
+
+    std::FILE* stream_ = nullptr;
+    std::string temporary_;      // the new file beside the target, until renamed
+    std::string target_;         // the file it replaces
+    int destination_ = -1;       // where held output goes: standard output, a device
+    bool ownsdestination_ = false;
+    char* held_ = nullptr;       // the held output, once its stream is flushed
+    std::size_t heldsize_ = 0;
+};
+
+// Sets the process up for its output files: SIGINT, SIGTERM and SIGHUP remove
+// an unfinished output and end the process as that signal does (unless they
+// were ignored when the program started); SIGPIPE and SIGXFSZ are ignored, so
+// that a write to a closed pipe or beyond the file size limit fails instead.
+void guardsignals();
+
+}  // namespace tonwerk
