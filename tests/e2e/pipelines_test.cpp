@@ -97,6 +97,50 @@ TEST(uploadfile, toneLimitCapsTheLinesButNotTheInclude) {
     EXPECT_EQ(readfile(dir / "song.notes"), "mod cmd RING open    Title\r\nmod cmd RING close\r\n");
 }
 
+// The chords with a stuck note: key 72 struck with the first chord, never
+// released, as happens in files found in the wild. The last event of the tune
+// is the note-off of key 67 at tick 192.
+bytes stucknote() {
+    return concat({mthd(1, 2, 96), mtrk("00 FF 51 03 07 A1 20  00 FF 2F 00"),
+                   mtrk("00 90 3C 64  00 90 40 64  00 90 48 64  60 80 3C 40  00 80 40 40"
+                        "00 90 43 64  60 80 43 40  00 FF 2F 00")});
+}
+
+TEST(stucknote, endsWithTheTuneInEveryPipeline) {
+    struct stuckcase {
+        std::vector<std::string> args;
+        const char* output;
+    };
+    const stuckcase cases[] = {
+        {{"song.mid", "A", "Morning"}, "song.notes"},
+        {{"-s", "song.mid"}, "song.out"},
+        {{"-w", "song.mid"}, "song.wav"},
+        {{"-m", "-w", "song.mid"}, "song.wav"},
+    };
+    const std::string warning = "Warning:Unterminated tone 72 velocity 100 on channel 0, next delay value=96\n";
+    for (const stuckcase& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        tempdir dir;
+        writefile(dir / "song.mid", stucknote());
+        const runresult run = runtonwerk(dir.path(), c.args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.err.find("0 End of track\n" + warning), std::string::npos) << run.err;
+        EXPECT_TRUE(run.err.ends_with("Stored 4 of 4 notes\n")) << run.err;
+        EXPECT_TRUE(std::filesystem::exists(dir / c.output));
+    }
+    tempdir dir;
+    writefile(dir / "song.mid", stucknote());
+    ASSERT_EQ(runtonwerk(dir.path(), {"song.mid", "Morning"}).status, 0);
+    // Key 72 sounds the 192 ticks to the tune's last event: 8000 samples.
+    EXPECT_EQ(readfile(dir / "song.notes"),
+              "mod cmd RING open    Morning\r\n"
+              "mod cmd RING tone   0  12  2616     0  4000\r\n"
+              "mod cmd RING tone   0  12  3296     0  4000\r\n"
+              "mod cmd RING tone   0  12  5233  4000  8000\r\n"
+              "mod cmd RING tone   0  12  3920  4000  4000\r\n"
+              "mod cmd RING close\r\n");
+}
+
 TEST(rtttlupload, sendsTheTextAsOneLine) {
     struct rtttlcase {
         std::string text;

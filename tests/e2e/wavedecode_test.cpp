@@ -12,23 +12,6 @@
 namespace tonwerk::testing {
 namespace {
 
-// Standard output of a shell command, or nothing when it fails.
-std::string capture(const std::string& command) {
-    std::string out;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return out;
-    char chunk[4096];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
-        out.append(chunk, got);
-    return pclose(pipe) == 0 ? out : std::string();
-}
-
-bool havesox() {
-    return !capture("command -v sox").empty();
-}
-
 // The frequency, in whole hertz from 100 to 2000, with the most energy in the samples.
 int dominantfrequency(const std::vector<std::int16_t>& samples) {
     int best = 0;

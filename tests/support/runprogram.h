@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <filesystem>
@@ -177,7 +179,7 @@ private:
     bool readsome() {
         if (streams_[0].fd < 0 && streams_[1].fd < 0)
             return false;
-        if (poll(streams_, 2, -1) < 0)
+        if (poll(streams_.data(), streams_.size(), -1) < 0)
             return false;
         std::string* texts[2] = {&result_.out, &result_.err};
         for (int i = 0; i < 2; ++i) {
@@ -196,7 +198,7 @@ private:
     }
 
     pid_t child_ = -1;
-    pollfd streams_[2] = {};
+    std::array<pollfd, 2> streams_{};
     runresult result_;
 };
 
@@ -212,6 +214,23 @@ inline runresult runtonwerk(const std::filesystem::path& dir, const std::vector<
     runsettings settings;
     settings.filelimit = filelimit;
     return runtonwerk(dir, args, settings);
+}
+
+// Standard output of a shell command, or nothing when it fails.
+inline std::string capture(const std::string& command) {
+    std::string out;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return out;
+    char chunk[4096];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
+        out.append(chunk, got);
+    return pclose(pipe) == 0 ? out : std::string();
+}
+
+inline bool havesox() {
+    return !capture("command -v sox").empty();
 }
 
 }  // namespace tonwerk::testing
