@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -205,38 +204,50 @@ struct rect {
     std::string opacity;
 };
 
+// The value of the attribute in the element's text, or "" when it has none.
+std::string attribute(const std::string& element, const std::string& name) {
+    const std::string key = " " + name + "=\"";
+    const std::size_t start = element.find(key);
+    if (start == std::string::npos)
+        return "";
+    const std::size_t value = start + key.size();
+    return element.substr(value, element.find('"', value) - value);
+}
+
+std::uint32_t number(const std::string& text) {
+    return text.empty() ? 0 : static_cast<std::uint32_t>(std::stoul(text));
+}
+
 // The rectangles of the group with the id, in file order.
 std::vector<rect> rectsof(const std::string& svg, const std::string& id) {
-    const std::string open = "<g id=\"" + id + "\">";
-    const std::size_t start = svg.find(open);
+    const std::size_t start = svg.find("<g id=\"" + id + "\">");
     if (start == std::string::npos)
         return {};
-    const std::string group = svg.substr(start, svg.find("</g>", start) - start);
-    static const std::regex pattern(
-        R"re(<rect x="(\d+)" y="(\d+)" width="(\d+)" height="(\d+)" fill="(#[0-9a-f]{6})" fill-opacity="([0-9.]+)"/>)re");
+    const std::size_t end = svg.find("</g>", start);
     std::vector<rect> rects;
-    for (std::sregex_iterator match(group.begin(), group.end(), pattern), end; match != end; ++match)
-        rects.push_back(rect{static_cast<std::uint32_t>(std::stoul((*match)[1])),
-                             static_cast<std::uint32_t>(std::stoul((*match)[2])),
-                             static_cast<std::uint32_t>(std::stoul((*match)[3])),
-                             static_cast<std::uint32_t>(std::stoul((*match)[4])), (*match)[5], (*match)[6]});
+    for (std::size_t at = svg.find("<rect ", start); at < end; at = svg.find("<rect ", at + 1)) {
+        const std::string element = svg.substr(at, svg.find("/>", at) - at);
+        rects.push_back(rect{number(attribute(element, "x")), number(attribute(element, "y")),
+                             number(attribute(element, "width")), number(attribute(element, "height")),
+                             attribute(element, "fill"), attribute(element, "fill-opacity")});
+    }
     return rects;
 }
 
 // One tone of an include file.
 struct includetone {
     unsigned instclass, level, freq;
-    std::uint64_t delay, duration;
+    unsigned long long delay, duration;
 };
 
 std::vector<includetone> includetones(const std::string& text) {
     std::vector<includetone> tones;
-    static const std::regex pattern(R"(\{\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)\},)");
-    for (std::sregex_iterator match(text.begin(), text.end(), pattern), end; match != end; ++match)
-        tones.push_back(includetone{static_cast<unsigned>(std::stoul((*match)[1])),
-                                    static_cast<unsigned>(std::stoul((*match)[2])),
-                                    static_cast<unsigned>(std::stoul((*match)[3])), std::stoull((*match)[4]),
-                                    std::stoull((*match)[5])});
+    for (std::size_t at = text.find('{'); at != std::string::npos; at = text.find('{', at + 1)) {
+        includetone tone{};
+        if (std::sscanf(text.c_str() + at, "{%u,%u,%u,%llu,%llu}", &tone.instclass, &tone.level, &tone.freq,
+                        &tone.delay, &tone.duration) == 5)
+            tones.push_back(tone);
+    }
     return tones;
 }
 
@@ -264,8 +275,8 @@ TEST(pianoroll, rectanglesFollowTheToneListOfEveryExample) {
         ASSERT_EQ(rects.size(), tones.size());
         EXPECT_TRUE(rectsof(svg, "beyond").empty());
 
-        std::uint64_t start = 0, length = 0;
-        std::vector<std::uint64_t> starts;
+        unsigned long long start = 0, length = 0;
+        std::vector<unsigned long long> starts;
         for (const includetone& tone : tones) {
             starts.push_back(start);
             length = std::max(length, start + tone.duration);
