@@ -261,30 +261,17 @@ TEST(modchain, shapesEachStretchAsTheLevelAndModulatorsOneAfterTheOther) {
     }
 }
 
-// A modulator that only applies: it halves every sample, toward zero.
-class halving final : public modulator {
-public:
-    explicit halving(modchain* chain) : modulator(chain, "halving") {}
-    void apply(std::int16_t* block, std::uint16_t count) override {
-        for (std::uint16_t i = 0; i < count; ++i)
-            block[i] = static_cast<std::int16_t>(block[i] / 2);
-    }
-    void skip(std::uint16_t) override {}  // no state to move
-};
-
-TEST(modchain, shapesAChainWithAModulatorThatOnlyApplies) {
-    // The modulator that only applies first, between, last and alone, and no
-    // modulator at all; with and without a level.
-    const std::vector<std::string> chains = {"hte", "the", "teh", "h", ""};
+TEST(modchain, shapesEveryOrderOfModulatorsAsTheyApplyInTurn) {
+    // Tremolo before and after the envelope, each alone, and no modulator at
+    // all; with and without a level.
+    const std::vector<std::string> chains = {"te", "et", "t", "e", ""};
     for (const std::string& kinds : chains) {
         for (const std::uint16_t level : {0, 300}) {
             modchain chain;
             modchain literal;
             for (const char kind : kinds) {
                 for (modchain* c : {&chain, &literal}) {
-                    if (kind == 'h')
-                        new halving(c);
-                    else if (kind == 't')
+                    if (kind == 't')
                         new tremolo(c, 7, 20);
                     else
                         new attackdecay(c, 250, 8, 400, 150, 150);

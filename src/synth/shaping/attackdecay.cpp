@@ -56,14 +56,6 @@ bool attackdecay::finished() const {
     return silent || modulator::finished();
 }
 
-void attackdecay::apply(std::int16_t* block, std::uint16_t count) {
-    applystretches(block, count);
-}
-
-bool attackdecay::stretched() const {
-    return true;
-}
-
 std::uint16_t attackdecay::decayat(std::uint32_t u) const {
     const std::uint64_t depth = std::uint64_t{decaydepth} * 100;
     return static_cast<std::uint16_t>(depth - depth * (decay - u) / decay);

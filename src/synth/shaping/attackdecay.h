@@ -21,9 +21,6 @@ public:
     void release() override;
     // True once the attenuation has reached 60 dB at a step, or the base answer.
     bool finished() const override;
-    // Attenuates each sample by the envelope at its time.
-    void apply(std::int16_t* block, std::uint16_t count) override;
-    bool stretched() const override;
     // Within the attack and the decay, the stretches of one whole dB of the
     // ramp; later, the samples between two steps.
     std::uint16_t stretches(std::uint16_t count, dbrun* runs) override;

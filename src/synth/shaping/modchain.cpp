@@ -40,29 +40,21 @@ std::int16_t* modchain::shape(std::int16_t* block, std::int16_t* spare, const st
     // writes over it from the samples it reads.
     std::int16_t* done = nullptr;  // the buffer holding them, once not the source
     const auto next = [&] { return done == block ? spare : block; };
-    // The samples in a buffer of their own, for a modulator that works in place.
-    const auto owned = [&] {
-        if (done == nullptr) {
-            std::copy_n(source, count, block);
-            done = block;
-        }
-        return done;
-    };
     if (level >= 50) {
         std::int16_t* const to = next();
         attenuatechunks(to, source, count, level);
         done = to;
     }
     for (modulator* m = members.first; m != nullptr; m = m->links.next) {
-        if (m->stretched()) {
-            std::int16_t* const to = next();
-            m->shape(to, done != nullptr ? done : source, count);
-            done = to;
-        } else {
-            m->apply(owned(), count);
-        }
+        std::int16_t* const to = next();
+        m->shape(to, done != nullptr ? done : source, count);
+        done = to;
     }
-    return owned();
+    if (done == nullptr) {
+        std::copy_n(source, count, block);
+        done = block;
+    }
+    return done;
 }
 
 void modchain::skip(std::uint16_t count) {

@@ -21,7 +21,8 @@ public:
     void append(modulator& m);
     // Unlinks a modulator of this chain; one of another chain is left alone.
     void remove(modulator& m);
-    // Releases every modulator, last to first.
+    // Releases the last modulator, which passes the release on to the one
+    // before it, and so on to the first.
     void release();
     // True when the chain is empty or any of its modulators has finished.
     bool finished() const;
@@ -29,9 +30,9 @@ public:
     void apply(std::int16_t* block, std::uint16_t count);
 
     // Attenuates count samples of the source by level hundredths of a dB and
-    // then applies every modulator, first to last, each one that works in
-    // whole-dB stretches a stretch at a time, into the block or the spare
-    // buffer, and returns the one that holds the result. The source (which
+    // then shapes them by every modulator, first to last, a stretch at a
+    // time, into the block or the spare buffer, and returns the one that
+    // holds the result. The source (which
     // may be the spare) must be readable, and both buffers writable,
     // chunkpad samples past count.
     std::int16_t* shape(std::int16_t* block, std::int16_t* spare, const std::int16_t* source, std::uint16_t count,

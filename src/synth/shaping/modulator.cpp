@@ -26,15 +26,7 @@ bool modulator::finished() const {
     return links.previous != nullptr && links.previous->finished();
 }
 
-bool modulator::stretched() const {
-    return false;
-}
-
-std::uint16_t modulator::stretches(std::uint16_t, dbrun*) {
-    return 0;
-}
-
-void modulator::applystretches(std::int16_t* block, std::uint16_t count) {
+void modulator::apply(std::int16_t* block, std::uint16_t count) {
     shape(block, block, count);
 }
 

@@ -1,4 +1,5 @@
-// An in-place modifier of a voice's blocks, linked into the voice's modchain.
+// A shaper of a voice's blocks that attenuates them by whole dB, stretch by
+// stretch, linked into the voice's modchain.
 #pragma once
 
 #include <cstdint>
@@ -29,16 +30,14 @@ public:
     virtual void release();
     // The previous modulator's answer, or false at the head of the chain.
     virtual bool finished() const;
-    // Modifies count samples of the block in place.
-    virtual void apply(std::int16_t* block, std::uint16_t count) = 0;
+    // Modifies count samples of the block in place: shape from the block
+    // itself, the samples attenuated one stretch at a time.
+    virtual void apply(std::int16_t* block, std::uint16_t count);
 
-    // True for a modulator that only attenuates by whole dB, and so can
-    // tell its stretches; any other is only applied.
-    virtual bool stretched() const;
-    // For such a modulator: writes the stretches of one whole dB that cover
-    // the next count samples to runs, in order (at most count of them),
-    // moves past the samples and returns how many stretches it wrote.
-    virtual std::uint16_t stretches(std::uint16_t count, dbrun* runs);
+    // Writes the stretches of one whole dB that cover the next count samples
+    // to runs, in order (at least one, at most count of them), moves past the
+    // samples and returns how many stretches it wrote.
+    virtual std::uint16_t stretches(std::uint16_t count, dbrun* runs) = 0;
     // Moves past the next count samples as if it had modified them.
     virtual void skip(std::uint16_t count) = 0;
 
@@ -46,8 +45,6 @@ public:
     const char* const name;
 
 protected:
-    // apply for a modulator with stretches: each attenuated in one go.
-    void applystretches(std::int16_t* block, std::uint16_t count);
     // Writes count samples of from to the block attenuated stretch by
     // stretch, as attenuaterun does; from may be the block itself.
     virtual void shape(std::int16_t* block, const std::int16_t* from, std::uint16_t count);

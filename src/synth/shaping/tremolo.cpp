@@ -127,14 +127,6 @@ std::uint32_t tremolo::nextchange(std::uint32_t phase, std::uint16_t db, std::in
     return k != changecount ? changes[k] : changes[0] + sineperiod;
 }
 
-void tremolo::apply(std::int16_t* block, std::uint16_t count) {
-    applystretches(block, count);
-}
-
-bool tremolo::stretched() const {
-    return true;
-}
-
 void tremolo::startrun() {
     const std::int32_t mean = std::int32_t{depth} * 10;
     const std::uint32_t step = 2u * rate;

@@ -14,9 +14,6 @@ public:
     // depth of 3276 the swing's hundredths wrap 16 bits as they are formed.
     tremolo(modchain* chain, std::uint16_t rate, std::uint16_t depth);
 
-    // Attenuates each sample by depth tenths of a dB minus the sine's share.
-    void apply(std::int16_t* block, std::uint16_t count) override;
-    bool stretched() const override;
     // The swing's stretches of one whole dB; sample by sample where the dB
     // does not follow the sine one way.
     std::uint16_t stretches(std::uint16_t count, dbrun* runs) override;
