@@ -59,6 +59,12 @@ bytes tempochange() {
                                         "00 FF 2F 00")});
 }
 
+// A piano C4 for a quarter note, then E4, and G4 a quarter note later, whose
+// note-off never comes: it ends with E4's note-off, the tune's last event.
+bytes stucknote() {
+    return concat({mthd(0, 1, 96), mtrk("00 90 3C 64  60 80 3C 40  00 90 40 64  60 90 43 64  60 80 40 40  00 FF 2F 00")});
+}
+
 const char fivequarterssummary[] =
     "file              song.mid\n"
     "format            0\n"
@@ -109,6 +115,9 @@ TEST(inspect, summaryLinesOfBuiltTunes) {
         {"fourteen", fourteenatonce(),
          {"tones stored      14 of 14 (tone limit 2000)", "most at once      14, first at 0.000 s",
           "over 12 at once   0.375 s", "length            0.500 s"}},
+        {"stuck", stucknote(),
+         {"tones stored      3 of 3 (tone limit 2000)", "stuck notes       1 (ended at the tune's end)",
+          "length            1.500 s", "most at once      2, first at 1.000 s"}},
         {"tempo", tempochange(),
          {"tempo changes     2", "tempo             500000 us per quarter note (120 bpm) from tick 0",
           "tempo             250000 us per quarter note (240 bpm) from tick 192", "length            1.500 s"}},
@@ -169,6 +178,28 @@ TEST(inspect, commandLinesAroundInspection) {
     EXPECT_EQ(synth.out, plain.out);
     EXPECT_EQ(readfile(dir / "song.svg"), svg);
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"song.mid", "song.svg"}));
+}
+
+TEST(inspect, pictureGoesWhereTheOutputOptionSays) {
+    tempdir dir;
+    writefile(dir / "song.mid", fivequarters());
+    std::filesystem::create_directory(dir / "out");
+    ASSERT_EQ(runtonwerk(dir.path(), {"-i", "-t", "3", "song.mid"}).status, 0);
+    const std::string svg = readfile(dir / "song.svg");
+    std::filesystem::remove(dir / "song.svg");
+
+    const runresult path = runtonwerk(dir.path(), {"-i", "-o", "out/roll.svg", "-t", "3", "song.mid"});
+    EXPECT_EQ(path.status, 0);
+    EXPECT_EQ(path.out, fivequarterssummary);
+    EXPECT_EQ(readfile(dir / "out" / "roll.svg"), svg);
+
+    // On standard output the picture alone; the summary follows the Stored line on standard error.
+    const runresult piped = runtonwerk(dir.path(), {"-i", "-o", "-", "-t", "3", "song.mid"});
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.out, svg);
+    EXPECT_TRUE(piped.err.starts_with("Converting 'song.mid' -> '-'\n")) << piped.err;
+    EXPECT_TRUE(piped.err.ends_with(std::string("Stored 3 of 5 notes\n") + fivequarterssummary)) << piped.err;
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"out", "song.mid"}));
 }
 
 TEST(inspect, failedRunLeavesNoPicture) {

@@ -116,6 +116,7 @@ TEST(stucknote, endsWithTheTuneInEveryPipeline) {
         {{"-s", "song.mid"}, "song.out"},
         {{"-w", "song.mid"}, "song.wav"},
         {{"-m", "-w", "song.mid"}, "song.wav"},
+        {{"-i", "song.mid"}, "song.svg"},
     };
     const std::string warning = "Warning:Unterminated tone 72 velocity 100 on channel 0, next delay value=96\n";
     for (const stuckcase& c : cases) {
