@@ -90,8 +90,8 @@ std::uint16_t keptslot(std::uint32_t step, std::uint16_t db) {
 // chunk room, so that a block starting anywhere in the repetition is read
 // in one piece. A level is applied to the step's unattenuated cycle when
 // that is kept, else to the table read phase by phase.
-std::unique_ptr<std::int16_t[]> buildcycle(std::uint32_t step, std::uint16_t db, std::uint16_t length) {
-    const std::uint32_t size = std::uint32_t{length} + voiceblock - 1 + chunkpad;
+std::unique_ptr<std::int16_t[]> buildcycle(std::uint32_t step, std::uint16_t db) {
+    const std::uint32_t size = cyclesize(step);
     std::unique_ptr<std::int16_t[]> samples(new (std::nothrow) std::int16_t[size]);
     if (samples == nullptr)
         return samples;
@@ -114,6 +114,10 @@ std::unique_ptr<std::int16_t[]> buildcycle(std::uint32_t step, std::uint16_t db,
 
 }  // namespace
 
+std::uint32_t cyclesize(std::uint32_t step) {
+    return std::uint32_t{repetition(step)} + voiceblock - 1 + chunkpad;
+}
+
 std::uint16_t leveldb(std::uint16_t level) {
     return attenuationdb(static_cast<std::uint16_t>(level * 100));
 }
@@ -133,7 +137,7 @@ sinecycle::sinecycle(std::uint32_t step, std::uint16_t db, bool build) : step(st
         cycleslot& s = store.slots[found];
         s.samples.reset();
         store.keys[found] = 0;
-        s.samples = buildcycle(step, db, repeat);
+        s.samples = buildcycle(step, db);
         if (s.samples == nullptr)
             return;
         store.keys[found] = keyof(step, db);

@@ -12,6 +12,9 @@ namespace tonwerk {
 // hundredths (cut to 16 bits) rounded as the attenuation rounds them, 0 to 60.
 std::uint16_t leveldb(std::uint16_t level);
 
+// The samples a cycle of the step holds: building it reads and writes as many.
+std::uint32_t cyclesize(std::uint32_t step);
+
 class sinecycle {
 public:
     // Takes the shared cycle of the step at db whole dB, building it if it is

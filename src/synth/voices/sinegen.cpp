@@ -7,7 +7,9 @@ namespace tonwerk {
 sinegen::sinegen(mixgroup& group, std::uint16_t frequency, std::uint16_t duration, std::uint16_t level,
                  bool replaying)
     : generator(group, frequency, duration, level), plain(phasestep, 0, !replaying),
-      period(phasestep, leveldb(level), !replaying) {}
+      // Building a cycle at the level copies and attenuates all of it: a
+      // voice held for less than half of that attenuates its own samples.
+      period(phasestep, leveldb(level), !replaying && std::uint32_t{duration} * 2 >= cyclesize(phasestep)) {}
 
 void sinegen::render(std::int16_t* buffer, std::uint16_t count) {
     cycle(buffer, count, position);

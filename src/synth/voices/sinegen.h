@@ -29,8 +29,8 @@ protected:
 
 private:
     // The voice's samples unattenuated, for the levels clips raise, and at
-    // its starting level; both shared, the first taken first so that the
-    // second is made from it.
+    // its starting level, made only for a voice held long enough; both
+    // shared, the first taken first so that the second is made from it.
     sinecycle plain;
     sinecycle period;
 };
