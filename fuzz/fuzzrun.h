@@ -15,14 +15,30 @@
 
 namespace tonwerk::fuzzing {
 
+// A directory of this process for the inputs and outputs of its runs, removed
+// with everything in it when the process ends.
+class workfolder {
+public:
+    workfolder()
+        : path_(std::filesystem::temp_directory_path() / ("tonwerk-fuzz-" + std::to_string(getpid()))) {
+        std::filesystem::create_directories(path_);
+    }
+    ~workfolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    workfolder(const workfolder&) = delete;
+    workfolder& operator=(const workfolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
 // The directory in which the inputs and outputs of this process live.
 inline const std::filesystem::path& workdir() {
-    static const std::filesystem::path dir = [] {
-        auto path = std::filesystem::temp_directory_path() / ("tonwerk-fuzz-" + std::to_string(getpid()));
-        std::filesystem::create_directories(path);
-        return path;
-    }();
-    return dir;
+    static const workfolder folder;
+    return folder.path();
 }
 
 // Writes the input under the name in the work directory; returns its path.
