@@ -10,6 +10,10 @@ import pathlib
 import struct
 import sys
 
+sys.dont_write_bytecode = True  # leaves no cache beside the examples
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "examples"))
+from make_examples import varint  # noqa: E402  the MIDI variable-length quantity
+
 # Command-line choices: upload, -m upload, -s, -w, -m -w, a tag, -q -v,
 # -o to a path, -o -, -o to a link, -t with the second byte.
 CHOICES = [0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x18, 0x22, 0x43, 0x64, 0x80]
@@ -17,16 +21,6 @@ CHOICES = [0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x18, 0x22, 0x43, 0x64, 0x80]
 LIMIT = 65500
 # Second byte: the tone limit where "-t" is chosen.
 TONELIMIT = 5
-
-
-def number(value):
-    """A MIDI variable-length quantity."""
-    digits = [value & 0x7F]
-    value >>= 7
-    while value:
-        digits.insert(0, 0x80 | (value & 0x7F))
-        value >>= 7
-    return bytes(digits)
 
 
 def densefile(size):
@@ -42,7 +36,7 @@ def densefile(size):
         step += 1
     header = b"MThd" + struct.pack(">IHHH", 6, 0, 1, 96)
     for padding in range(size - len(notes), -1, -1):
-        text = b"\x00\xff\x01" + number(padding) + b"p" * padding
+        text = b"\x00\xff\x01" + varint(padding) + b"p" * padding
         track = bytes(notes) + text + b"\x00\xff\x2f\x00"
         whole = header + b"MTrk" + struct.pack(">I", len(track)) + track
         if len(whole) == size:
