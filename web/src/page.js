@@ -485,6 +485,9 @@
   // alone, it does not answer as it does to a flag it lacks.
   async function findoptions() {
     try {
+      const version = await tonwerk.run(['--version'], {});
+      if (version.status === 0)
+        element('version').textContent = text(version.stdout).trim() + ', compiled to WebAssembly';
       const refused = text((await tonwerk.run(['-@'], {})).stderr);
       for (const [option, args] of Object.entries(probes)) {
         if (text((await tonwerk.run(args, {})).stderr) !== refused)
