@@ -3,7 +3,8 @@
 // the file.
 //
 // First byte: bits 0-2 the pipeline (upload, "-m" upload, "-s", "-w", "-m -w",
-// upload with a tag, "-m -s", "-w" with an ignored argument), bit 3 "-q", bit 4
+// upload with a tag, "-m -i" (the summary and piano roll; "-m" changes
+// nothing there), "-w" with an ignored argument), bit 3 "-q", bit 4
 // "-v", bits 5-6 the output (beside the input, "-o" to a path, "-o -", "-o" to
 // a symbolic link), bit 7 "-t" with the second byte.
 #include <unistd.h>
@@ -29,7 +30,7 @@ std::vector<std::string> pipeline(unsigned choice, const std::string& path) {
     case 3: return {"-w", path};
     case 4: return {"-m", "-w", path};
     case 5: return {path, "q", "Title"};
-    case 6: return {"-m", "-s", path};
+    case 6: return {"-m", "-i", path};
     default: return {"-w", path, "more"};
     }
 }
