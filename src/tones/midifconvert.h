@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "midi/midifread.h"
-#include "tones/toneobserver.h"
 #include "tones/tickscale.h"
+#include "tones/toneobserver.h"
 #include "tones/tonerec.h"
 
 namespace tonwerk {

@@ -8,10 +8,10 @@
 
 #include "audio/decibel.h"
 
-#include "synth/shaping/modchain.h"
 #include "synth/engine/samplearith.h"
-#include "synth/voices/sinetable.h"
+#include "synth/shaping/modchain.h"
 #include "synth/shaping/tremolo.h"
+#include "synth/voices/sinetable.h"
 
 namespace tonwerk {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "synth/instruments/drumsample.h"
 #include "synth/instruments/melodic.h"
-#include "synth/voices/nextrandom.h"
 #include "synth/instruments/percussion.h"
+#include "synth/voices/nextrandom.h"
 #include "synth/voices/samplegen.h"
 #include "synthhelp.h"
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "synth/voices/nextrandom.h"
 #include "synth/engine/samplearith.h"
+#include "synth/voices/nextrandom.h"
 #include "synth/voices/tablegen.h"
 
 namespace tonwerk {

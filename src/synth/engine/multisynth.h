@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "synth/instruments/melodic.h"
 #include "synth/engine/mixgroup.h"
+#include "synth/instruments/melodic.h"
 #include "synth/instruments/percussion.h"
 #include "tones/tonerec.h"
 

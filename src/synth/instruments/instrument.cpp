@@ -4,11 +4,11 @@
 
 #include "audio/timing.h"
 #include "synth/shaping/attackdecay.h"
+#include "synth/shaping/tremolo.h"
 #include "synth/voices/noisegen.h"
 #include "synth/voices/pluckgen.h"
 #include "synth/voices/sinegen.h"
 #include "synth/voices/trapezgen.h"
-#include "synth/shaping/tremolo.h"
 
 namespace tonwerk {
 

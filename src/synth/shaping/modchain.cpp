@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "synth/shaping/modulator.h"
 #include "synth/engine/samplearith.h"
+#include "synth/shaping/modulator.h"
 
 namespace tonwerk {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "synth/shaping/modchain.h"
 #include "synth/engine/samplearith.h"
+#include "synth/shaping/modchain.h"
 
 namespace tonwerk {
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "synth/voices/generator.h"
 #include "synth/speed/sinecycle.h"
+#include "synth/voices/generator.h"
 #include "synth/voices/sinetable.h"
 
 namespace tonwerk {

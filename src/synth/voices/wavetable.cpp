@@ -4,11 +4,11 @@
 #include <array>
 #include <limits>
 
-#include "synth/voices/nextrandom.h"
 #include "audio/decibel.h"
 #include "audio/widelanes.h"
 #include "synth/engine/samplearith.h"
 #include "synth/speed/synthlanes.h"
+#include "synth/voices/nextrandom.h"
 
 namespace tonwerk {
 
