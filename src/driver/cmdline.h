@@ -35,9 +35,6 @@ struct cmdline {
     std::vector<std::string> ignored;  // arguments after the last one taken
 };
 
-// The output name that stands for standard output.
-inline constexpr char stdoutname[] = "-";
-
 // Parses the arguments; every command-line error ends the run through usagemsg.
 cmdline parsecmdline(int argc, const char* const* argv);
 

@@ -91,8 +91,8 @@ std::string linktarget(const std::string& link) {
 
 }  // namespace
 
-outfile::outfile(const std::string& name) {
-    if (name == "-") {
+void outfile::open(const std::string& name) {
+    if (name == stdoutname) {
         holdoutput(STDOUT_FILENO);
         return;
     }
@@ -113,7 +113,7 @@ outfile::outfile(const std::string& name) {
             replacefile(target, true, status.st_mode & permissionbits);
             return;
         } else {
-            const int device = open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+            const int device = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
             if (device < 0)
                 cantcreate();
             ownsdestination_ = true;
@@ -129,7 +129,7 @@ outfile::~outfile() {
 
 void outfile::replacefile(const std::string& target, bool existing, mode_t mode) {
     if (existing) {
-        const int check = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        const int check = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
         if (check < 0)
             cantcreate();
         close(check);
@@ -142,7 +142,7 @@ void outfile::replacefile(const std::string& target, bool existing, mode_t mode)
         const signalblock blocked;
         for (unsigned attempt = 0; file < 0; ++attempt) {
             temporary_ = prefix + std::to_string(attempt);
-            file = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newfilebits);
+            file = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newfilebits);
             if (file < 0 && (errno != EEXIST || attempt + 1 == namelimit)) {
                 temporary_.clear();
                 cantcreate();

@@ -17,16 +17,22 @@
 
 namespace tonwerk {
 
+// The output name that stands for standard output.
+inline constexpr char stdoutname[] = "-";
+
 class outfile {
 public:
-    // Prepares the output for name ("-": standard output). A name that cannot
-    // be created, or an existing file that may not be written, is the fatal
-    // "can't create" before anything else happens.
-    explicit outfile(const std::string& name);
+    outfile() = default;
     // Removes what the run made, unless commit completed it.
     ~outfile();
     outfile(const outfile&) = delete;
     outfile& operator=(const outfile&) = delete;
+
+    // Prepares the output for name ("-": standard output). A name that cannot
+    // be created, or an existing file that may not be written, is the fatal
+    // "can't create" before anything else happens. Once this has begun, a
+    // fatal exit finds the object and discard removes what it made.
+    void open(const std::string& name);
 
     // The stream to write the output to, from the start of the file.
     std::FILE* stream() const { return stream_; }

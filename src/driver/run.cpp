@@ -96,7 +96,8 @@ void openfiles(const cmdline& line) {
     std::error_code error;
     if (line.outputname != stdoutname && std::filesystem::equivalent(line.inputname, line.outputname, error))
         fatalmsg(msg::sameasinput, shown(line.outputname).c_str());
-    state.output = std::make_unique<outfile>(line.outputname);
+    state.output = std::make_unique<outfile>();
+    state.output->open(line.outputname);
 }
 
 // Reads the RTTTL text into the run's buffer without its trailing line breaks;
