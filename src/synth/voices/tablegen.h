@@ -3,6 +3,7 @@
 // voice sounds at 8000 * M / P Hz, less than 0.5 % above the wanted pitch.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "synth/voices/generator.h"
@@ -33,14 +34,24 @@ protected:
     // comes to.
     template <typename Wrapped>
     void steptable(std::int16_t* block, std::uint16_t count, const std::int16_t* table, Wrapped wrapped) {
-        std::uint32_t c = position % period.length;
-        for (std::uint16_t i = 0; i < count; ++i) {
-            block[i] = table[c];
-            c += period.step;
-            if (c < period.length)
-                continue;
+        const std::uint32_t length = period.length;
+        const std::uint32_t step = period.step;
+        std::uint32_t c = position % length;
+        for (std::uint16_t i = 0; i < count;) {
+            // The samples before a step passes the period's end, read in one run.
+            const auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>((length - c + step - 1) / step, count - i));
+            if (step == 1) {
+                std::copy_n(table + c, n, block + i);
+                c += n;
+            } else {
+                for (std::uint16_t k = 0; k < n; ++k, c += step)
+                    block[i + k] = table[c];
+            }
+            i = static_cast<std::uint16_t>(i + n);
+            if (c < length)
+                break;
             // The step is shorter than the period, so one subtraction wraps.
-            c -= period.length;
+            c -= length;
             wrapped(c);
         }
         position += std::uint32_t{count} * period.step;
