@@ -1,6 +1,9 @@
 // File naming and the tone limit's number, case by case.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "driver/cmdline.h"
 
 namespace tonwerk {
@@ -100,6 +103,36 @@ TEST(optionnumber, wholeDecimalWithinItsRange) {
         int value = 555;
         EXPECT_EQ(parsenumber(c.text, c.lowest, c.highest, value), c.wellformed) << c.text;
         EXPECT_EQ(value, c.wellformed ? c.value : 555) << c.text;
+    }
+}
+
+TEST(commandline, outputQuietEndOfOptionsAndIgnoredArguments) {
+    struct parsecase {
+        std::vector<const char*> args;
+        const char* output;
+        bool quiet;
+        std::vector<std::string> ignored;
+    };
+    const parsecase cases[] = {
+        {{"-o", "x/y.z", "song", "Title"}, "x/y.z", false, {}},
+        {{"-q", "-o", "-", "-w", "song"}, "-", true, {}},
+        {{"-Q", "--", "-song", "A", "Two", "words"}, "-song.notes", true, {"words"}},
+        {{"-w", "song", "A", "B"}, "song.wav", false, {"A", "B"}},
+        {{"-r", "tune.txt", "X", "more"}, "tune.notes", false, {"more"}},
+        {{"-o", "--", "song", "Title"}, "--", false, {}},
+    };
+    for (const parsecase& c : cases) {
+        std::vector<const char*> argv{"tonwerk"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const cmdline line = parsecmdline(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(line.asked, request::convert);
+        EXPECT_EQ(line.outputname, c.output) << c.args.front();
+        EXPECT_EQ(line.quiet, c.quiet) << c.args.front();
+        EXPECT_EQ(line.ignored, c.ignored) << c.args.front();
+    }
+    for (const char* answer : {"--help", "--version"}) {
+        const char* argv[] = {"tonwerk", answer};
+        EXPECT_NE(parsecmdline(2, argv).asked, request::convert) << answer;
     }
 }
 
