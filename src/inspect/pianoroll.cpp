@@ -21,8 +21,11 @@ namespace {
 // an eighth note at 120 beats per minute is still 12 pixels wide and 10,000
 // tones in a row 3 pixels each.
 constexpr std::uint32_t aimedwidth = 1600;
-constexpr std::uint32_t fewestsamplesperpixel = samplerate / 200;
-constexpr std::uint32_t mostsamplesperpixel = samplerate / 50;
+constexpr std::uint64_t fewestsamplesperpixel = samplerate / 200;
+constexpr std::uint64_t mostsamplesperpixel = samplerate / 50;
+// Tunes of more than 11 minutes are squeezed into this many pixels, which
+// browsers and rsvg-convert still draw; hours of silence then stay small.
+constexpr std::uint64_t widestplot = 32768;
 // Margins: octave and key labels on the left, the legend and the cut label on top.
 constexpr std::uint32_t leftmargin = 56;
 constexpr std::uint32_t rightmargin = 24;
@@ -36,7 +39,9 @@ constexpr std::uint32_t axisgap = 8;
 constexpr std::uint32_t axisroom = 36;
 // Time labels stand at least this many pixels apart.
 constexpr std::uint32_t labelspacing = 50;
-constexpr std::uint32_t labelsteps[] = {1, 2, 5, 10, 15, 30, 60, 120, 300, 600};
+// Seconds between time labels: the first of these that keeps them apart, or
+// a multiple of the last.
+constexpr std::uint64_t labelsteps[] = {1, 2, 5, 10, 15, 30, 60, 120, 300, 600};
 // Opacity in percent: level 0 is a quarter, level 15 full; a tone beyond the
 // tone limit a quarter of that.
 constexpr unsigned leastopacity = 25;
@@ -122,10 +127,11 @@ void writelane(std::FILE* stream, const rollscale& scale, std::uint32_t right) {
 
 void writeaxis(std::FILE* stream, const rollscale& scale, std::uint32_t right, std::uint64_t length) {
     const std::uint32_t axis = axisof(scale);
-    const std::uint32_t persecond = samplerate / scale.samplesperpixel;
-    std::uint32_t step = labelsteps[std::size(labelsteps) - 1];
-    for (const std::uint32_t candidate : labelsteps) {
-        if (candidate * persecond >= labelspacing) {
+    const std::uint64_t longest = labelsteps[std::size(labelsteps) - 1];
+    std::uint64_t step = longest * ((labelspacing * scale.samplesperpixel + longest * samplerate - 1) /
+                                    (longest * samplerate));
+    for (const std::uint64_t candidate : labelsteps) {
+        if (candidate * samplerate / scale.samplesperpixel >= labelspacing) {
             step = candidate;
             break;
         }
@@ -178,12 +184,13 @@ void writecut(std::FILE* stream, const tunetones& tones, const rollscale& scale)
 
 rollscale rollscaleof(const tunetones& tones) {
     rollscale scale;
-    const std::uint64_t aimed = (tones.length(false) + aimedwidth - 1) / aimedwidth;
-    scale.samplesperpixel = static_cast<std::uint32_t>(
-        std::clamp<std::uint64_t>(aimed, fewestsamplesperpixel, mostsamplesperpixel));
+    const std::uint64_t length = tones.length(false);
+    const std::uint64_t aimed = (length + aimedwidth - 1) / aimedwidth;
+    scale.samplesperpixel = std::max(std::clamp(aimed, fewestsamplesperpixel, mostsamplesperpixel),
+                                     (length + widestplot - 1) / widestplot);
     scale.plotleft = leftmargin;
-    const std::uint32_t legendrows = (instclass::count + legendperrow(svgwidth(tones, scale)) - 1) /
-                                     legendperrow(svgwidth(tones, scale));
+    const std::uint32_t perrow = legendperrow(svgwidth(tones, scale));
+    const std::uint32_t legendrows = (instclass::count + perrow - 1) / perrow;
     scale.plottop = legendtop + legendrows * legendrow + cutlabelroom;
     std::uint8_t lowest = 255, highest = 0;
     bool keys[std::size(scale.percussionkeys)] = {};

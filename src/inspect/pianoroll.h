@@ -11,7 +11,7 @@ namespace tonwerk {
 
 // Where the picture puts time and pitch, in whole pixels.
 struct rollscale {
-    std::uint32_t samplesperpixel = 0;   // 8 kHz periods across one pixel
+    std::uint64_t samplesperpixel = 0;   // 8 kHz periods across one pixel
     std::uint32_t plotleft = 0;          // x of the tune's start
     std::uint32_t plottop = 0;           // y of the highest melodic row
     std::uint8_t highestkey = 0;         // played key of the top melodic row

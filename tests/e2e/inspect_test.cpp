@@ -426,6 +426,23 @@ TEST(pianoroll, tenMinutesOfTenThousandTonesStayReadableAndSmall) {
     }
 }
 
+TEST(pianoroll, hoursOfSilenceStayWithinTheWidestPicture) {
+    // Time base 1 and the slowest tempo: 65,535 ticks between two notes are
+    // more than the 32-bit sample count holds, nearly 150 hours.
+    tempdir dir;
+    writefile(dir / "slow.mid", concat({mthd(0, 1, 1), mtrk("00 FF 51 03 FF FF FF  00 90 3C 64  00 80 3C 40"
+                                                             "83 FF 7F 90 3E 64  00 80 3E 40  00 FF 2F 00")}));
+    const runresult run = runtonwerk(dir.path(), {"-i", "slow.mid"});
+    ASSERT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("length            536870.911 s\n"), std::string::npos) << run.out;
+    const std::string svg = readfile(dir / "slow.svg");
+    EXPECT_NE(svg.find("width=\"32848\""), std::string::npos);
+    EXPECT_LT(svg.size(), 100000u);
+    EXPECT_TRUE(wellformed(dir / "slow.svg"));
+    EXPECT_NE(svg.find(">1200</text>"), std::string::npos);
+    EXPECT_EQ(svg.find(">600</text>"), std::string::npos);
+}
+
 TEST(pianoroll, anyBytesInTheFileNameGiveValidXml) {
     tempdir dir;
     const std::string name = "a<b&c\x01\xFF\"'";

@@ -95,7 +95,7 @@ TEST(rollscale, widthFollowsTheLengthWithinBounds) {
         std::uint32_t seconds;
         std::uint32_t samplesperpixel;
     };
-    const scalecase cases[] = {{1, 40}, {8, 40}, {16, 80}, {32, 160}, {600, 160}};
+    const scalecase cases[] = {{1, 40}, {8, 40}, {16, 80}, {32, 160}, {600, 160}, {3600, 879}};
     for (const scalecase& c : cases)
         EXPECT_EQ(rollscaleof(tunewith({{0, c.seconds * 8000}}, 2000)).samplesperpixel, c.samplesperpixel)
             << c.seconds;
