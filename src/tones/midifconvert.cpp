@@ -14,10 +14,10 @@
 #include "console/messages.h"
 #include "midi/midichannels.h"
 #include "tones/instclassof.h"
-#include "tones/levelof.h"
 #include "tones/notefreq.h"
 #include "tones/tickscale.h"
 #include "tones/toneline.h"
+#include "tones/tonerec.h"
 
 namespace tonwerk {
 

@@ -16,4 +16,9 @@ struct tonerec {
 };
 static_assert(sizeof(tonerec) == 8, "a tone record is 8 bytes");
 
+// Loudness step 0..15 of a note-on velocity 0..127: the velocity divided by 8.
+constexpr std::uint8_t levelof(std::uint8_t velocity) {
+    return static_cast<std::uint8_t>(velocity >> 3);
+}
+
 }  // namespace tonwerk

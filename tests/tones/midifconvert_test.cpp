@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "tones/instclassof.h"
-#include "tones/levelof.h"
 #include "tones/midifconvert.h"
 #include "tones/notefreq.h"
 #include "tones/tickscale.h"
+#include "tones/tonerec.h"
 
 namespace tonwerk {
 

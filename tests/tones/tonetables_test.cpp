@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "tones/instclassof.h"
-#include "tones/levelof.h"
 #include "tones/notefreq.h"
+#include "tones/tonerec.h"
 
 namespace tonwerk {
 namespace {
