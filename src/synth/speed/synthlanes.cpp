@@ -87,10 +87,10 @@ namespace {
     return i;
 }
 
-// Sixteen averages at a time, the gather formed as they are written. The chunks are
-// read and written at whole-chunk places, as the normalisation writes and
-// reads them: an entry's earlier neighbour comes from the chunk before, by
-// a shift across the lanes.
+// Sixteen averages at a time, the gather formed as they are written. The
+// chunks are read and written at whole-chunk places, as the normalisation
+// writes and reads them: an entry's earlier neighbour comes from the chunk
+// before, by a shift across the lanes.
 [[gnu::target("avx2")]] tablegather averagelanes(std::int16_t* out, const std::int16_t* in, std::uint16_t count,
                                                  std::int16_t last) {
     const __m256i ones = _mm256_set1_epi16(1);
