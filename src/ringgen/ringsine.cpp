@@ -1,5 +1,7 @@
 #include "ringgen/ringsine.h"
 
+#include "audio/timing.h"
+
 namespace tonwerk {
 
 namespace {
@@ -7,7 +9,8 @@ namespace {
 // Table steps per period.
 constexpr std::uint32_t sinesteps = 128;
 // Frequency × time units per table step: 10 (tenths of a hertz) × 8000 / 128.
-constexpr std::uint32_t stepunits = 625;
+constexpr std::uint32_t stepunits = 10 * samplerate / sinesteps;
+static_assert(stepunits == 625, "a table step is a whole number of units");
 
 // 128 × sin(2πi/128), truncated toward zero and limited to -127..127.
 constexpr std::int8_t sinetable[sinesteps] = {

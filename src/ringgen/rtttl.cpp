@@ -1,5 +1,6 @@
 #include "ringgen/rtttl.h"
 
+#include "audio/timing.h"
 #include "console/textscan.h"
 
 namespace tonwerk {
@@ -7,7 +8,7 @@ namespace tonwerk {
 namespace {
 
 // Samples of a whole note at one beat per minute: 4 beats × 60 s × 8000 Hz.
-constexpr std::uint32_t wholenotebeats = 1920000;
+constexpr std::uint32_t wholenotebeats = 4 * 60 * samplerate;
 // The octave whose pitches the table holds.
 constexpr std::uint32_t tableoctave = 6;
 // A shift this wide moves every 16-bit frequency out.
