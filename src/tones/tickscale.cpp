@@ -2,14 +2,16 @@
 
 #include <limits>
 
+#include "audio/timing.h"
+
 namespace tonwerk {
 
 namespace {
 
 // An 8 kHz period is 1/8 ms: microseconds × 8 / 1000 periods; a speed of P
 // percent multiplies the tempo by 100 / P.
-constexpr std::uint64_t periodspermilli = 8;
 constexpr std::uint64_t microspermilli = 1000;
+constexpr std::uint64_t periodspermilli = samplerate / microspermilli;
 constexpr std::uint64_t percent = 100;
 constexpr std::uint32_t all32 = std::numeric_limits<std::uint32_t>::max();
 // Ticks are multiplied in two 16-bit halves, so that no product leaves 64 bits
