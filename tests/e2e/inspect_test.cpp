@@ -288,7 +288,7 @@ int keyoffreq(unsigned freq) {
     return found == notefreqtable.end() ? -1 : static_cast<int>(found - notefreqtable.begin()) + lowestkey;
 }
 
-TEST(pianoroll, rectanglesFollowTheToneListOfEveryExample) {
+TEST(pianoroll, rectanglesAndSummaryFollowTheToneListOfEveryExample) {
     for (const char* name : {"ode", "groove", "chimes"}) {
         SCOPED_TRACE(name);
         tempdir dir;
@@ -345,6 +345,23 @@ TEST(pianoroll, rectanglesFollowTheToneListOfEveryExample) {
         std::uint32_t row = 0;
         for (auto key = percussionrows.rbegin(); key != percussionrows.rend(); ++key, ++row)
             EXPECT_EQ(key->second, percussionrows.rbegin()->second + 8 * row);
+
+        // The summary's length and classes, counted here from the include lines.
+        char text[64];
+        std::snprintf(text, sizeof text, "length            %llu.%03llu s\n", length / 8000, length % 8000 / 8);
+        EXPECT_NE(run.out.find(text), std::string::npos) << text << run.out;
+        for (const auto& [cls, fill] : fills) {
+            unsigned count = 0, low = 15, high = 0;
+            for (const includetone& tone : tones)
+                if (tone.instclass == cls) {
+                    ++count;
+                    low = std::min(low, tone.level);
+                    high = std::max(high, tone.level);
+                }
+            std::snprintf(text, sizeof text, "%-18stones %u, stored %u, levels %u..%u", msg::classnames[cls], count,
+                          count, low, high);
+            EXPECT_NE(run.out.find(text), std::string::npos) << text << run.out;
+        }
     }
 }
 
