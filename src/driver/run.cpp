@@ -242,14 +242,16 @@ int run(int argc, const char* const* argv) {
     }
     if (line.wave)
         writewave(line, static_cast<std::uint16_t>(counts.storedcount));
-    if (line.inspect)
+    summary facts;
+    if (line.inspect) {
         writepianoroll(output(), *state.inspection);
+        facts = summaryof(*state.inspection);
+    }
     state.output->commit();
     if (!line.rtttl)
         infomsg(msg::stored, static_cast<int>(line.include ? counts.tonecount : counts.storedcount),
                 static_cast<int>(counts.tonecount));
-    if (line.inspect)
-        printsummary(*state.inspection);
+    printsummary(facts);
     shutdown();
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdarg>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -21,8 +22,6 @@ constexpr std::uint32_t samplespermilli = samplerate / 1000;
 constexpr std::uint64_t microsperminute = 60000000;
 constexpr std::size_t channelcount = 16;
 constexpr std::size_t programcount = 256;
-// Room for one formatted part of a summary line.
-constexpr std::size_t partcapacity = 96;
 
 // What the tones of one instrument class span.
 struct classspan {
@@ -45,11 +44,32 @@ const char* classname(std::uint8_t cls) {
     return cls < instclass::count ? msg::classnames[cls] : msg::classnone;
 }
 
-template <typename... values>
-std::string formatted(const char* format, values... args) {
-    char text[partcapacity];
-    std::snprintf(text, sizeof text, format, args...);
+std::string vformatted(const char* format, std::va_list args) {
+    std::va_list sizing;
+    va_copy(sizing, args);
+    const int length = std::vsnprintf(nullptr, 0, format, sizing);
+    va_end(sizing);
+    std::string text(static_cast<std::size_t>(std::max(length, 0)) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, args);
+    text.pop_back();
     return text;
+}
+
+// The text that the format makes of the arguments.
+__attribute__((format(printf, 1, 2))) std::string formatted(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    std::string text = vformatted(format, args);
+    va_end(args);
+    return text;
+}
+
+// Adds one formatted line to the summary.
+__attribute__((format(printf, 2, 3))) void add(summary& lines, const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    lines.push_back(vformatted(format, args));
+    va_end(args);
 }
 
 // Joins the parts with the separator.
@@ -68,30 +88,30 @@ void widen(std::uint8_t value, std::uint8_t& low, std::uint8_t& high) {
     high = std::max(high, value);
 }
 
-void printfile(const tunetones& tones) {
-    reportmsg(msg::reportfile, tones.filename().c_str());
-    reportmsg(msg::reportformat, unsigned{tones.format()});
-    reportmsg(msg::reporttracks, unsigned{tones.trackcount()});
+void addfile(const tunetones& tones, summary& lines) {
+    add(lines, msg::reportfile, tones.filename().c_str());
+    add(lines, msg::reportformat, unsigned{tones.format()});
+    add(lines, msg::reporttracks, unsigned{tones.trackcount()});
     for (const trackname& track : tones.tracknames())
-        reportmsg(msg::reporttrackname, unsigned{track.track}, track.name.c_str());
-    reportmsg(msg::reporttimebase, unsigned{tones.timebase()});
-    reportmsg(msg::reporttempos, static_cast<unsigned>(tones.tempochanges().size()));
+        add(lines, msg::reporttrackname, unsigned{track.track}, track.name.c_str());
+    add(lines, msg::reporttimebase, unsigned{tones.timebase()});
+    add(lines, msg::reporttempos, static_cast<unsigned>(tones.tempochanges().size()));
     for (const tempochange& change : tones.tempochanges()) {
         const std::uint64_t tempo = change.microsperquarter;
         const std::uint64_t bpm = tempo == 0 ? 0 : (microsperminute + tempo / 2) / tempo;
-        reportmsg(msg::reporttempo, static_cast<unsigned long>(tempo), static_cast<unsigned long>(bpm),
+        add(lines, msg::reporttempo, static_cast<unsigned long>(tempo), static_cast<unsigned long>(bpm),
                   static_cast<unsigned long long>(change.tick));
     }
 }
 
-void printtones(const tunetones& tones) {
-    reportmsg(msg::reportlength, secondstext(tones.length(true)).c_str());
+void addtones(const tunetones& tones, summary& lines) {
+    add(lines, msg::reportlength, secondstext(tones.length(true)).c_str());
     if (tones.cut())
-        reportmsg(msg::reportuncut, secondstext(tones.length(false)).c_str());
+        add(lines, msg::reportuncut, secondstext(tones.length(false)).c_str());
     const auto found = static_cast<unsigned>(tones.tones().size());
     const auto dropped = static_cast<unsigned>(tones.droppedtones().size());
-    reportmsg(msg::reportfound, found + dropped);
-    reportmsg(msg::reportdropped, dropped);
+    add(lines, msg::reportfound, found + dropped);
+    add(lines, msg::reportdropped, dropped);
     std::array<channeluse, channelcount> channels{};
     for (const tonedetail& tone : tones.droppedtones())
         channels[tone.channel].droppedkeys[tone.key] = true;
@@ -101,16 +121,16 @@ void printtones(const tunetones& tones) {
             if (channels[channel].droppedkeys[key])
                 keys.push_back(std::to_string(key));
         if (!keys.empty())
-            reportmsg(msg::reportdropkeys, static_cast<unsigned>(channel + 1), joined(keys, " ").c_str());
+            add(lines, msg::reportdropkeys, static_cast<unsigned>(channel + 1), joined(keys, " ").c_str());
     }
-    reportmsg(msg::reportstored, unsigned{tones.storedcount()}, found,
+    add(lines, msg::reportstored, unsigned{tones.storedcount()}, found,
               static_cast<unsigned long>(tones.tonelimit()));
     if (tones.cut())
-        reportmsg(msg::reportcut, secondstext(tones.cutstart()).c_str());
-    reportmsg(msg::reportstuck, unsigned{tones.stuckcount()});
+        add(lines, msg::reportcut, secondstext(tones.cutstart()).c_str());
+    add(lines, msg::reportstuck, unsigned{tones.stuckcount()});
 }
 
-void printclasses(const tunetones& tones) {
+void addclasses(const tunetones& tones, summary& lines) {
     std::array<classspan, instclass::count> spans{};
     for (const placedtone& tone : tones.tones()) {
         const tonedetail& detail = tone.detail;
@@ -132,12 +152,12 @@ void printclasses(const tunetones& tones) {
             ranges += formatted(msg::reportpitches, keyname(span.lowpitch).c_str(), keyname(span.highpitch).c_str());
         if (span.lowkey <= span.highkey)
             ranges += formatted(msg::reportkeys, unsigned{span.lowkey}, unsigned{span.highkey});
-        reportmsg(msg::reportclass, classname(cls), unsigned{span.count}, unsigned{span.stored},
+        add(lines, msg::reportclass, classname(cls), unsigned{span.count}, unsigned{span.stored},
                   unsigned{span.lowlevel}, unsigned{span.highlevel}, ranges.c_str());
     }
 }
 
-void printchannels(const tunetones& tones) {
+void addchannels(const tunetones& tones, summary& lines) {
     std::array<channeluse, channelcount> channels{};
     const auto note = [&](const tonedetail& detail, std::uint8_t cls) {
         channeluse& use = channels[detail.channel];
@@ -170,7 +190,7 @@ void printchannels(const tunetones& tones) {
                                                   : formatted(msg::reportprogram, unsigned{byte}, name));
             }
         }
-        reportmsg(msg::reportchannel, unsigned{channel} + 1u, joined(parts, ", ").c_str());
+        add(lines, msg::reportchannel, unsigned{channel} + 1u, joined(parts, ", ").c_str());
     }
 }
 
@@ -210,14 +230,21 @@ std::string keyname(std::uint8_t key) {
     return formatted("%s%d", msg::notenames[key % keysperoctave], static_cast<int>(key / keysperoctave) - 1);
 }
 
-void printsummary(const tunetones& tones) {
-    printfile(tones);
-    printtones(tones);
-    printclasses(tones);
-    printchannels(tones);
+summary summaryof(const tunetones& tones) {
+    summary lines;
+    addfile(tones, lines);
+    addtones(tones, lines);
+    addclasses(tones, lines);
+    addchannels(tones, lines);
     const polyphony voices = polyphonyof(tones);
-    reportmsg(msg::reportmost, unsigned{voices.most}, secondstext(voices.mostfrom).c_str());
-    reportmsg(msg::reportover, unsigned{generatorvoices}, secondstext(voices.overvoices).c_str());
+    add(lines, msg::reportmost, unsigned{voices.most}, secondstext(voices.mostfrom).c_str());
+    add(lines, msg::reportover, unsigned{generatorvoices}, secondstext(voices.overvoices).c_str());
+    return lines;
+}
+
+void printsummary(const summary& lines) {
+    for (const std::string& line : lines)
+        reportmsg("%s", line.c_str());
 }
 
 }  // namespace tonwerk

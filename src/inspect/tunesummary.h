@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "inspect/tunetones.h"
 
@@ -30,7 +31,14 @@ std::string secondstext(std::uint64_t samples);
 // The name of a MIDI key with its octave, middle C (60) being "C4".
 std::string keyname(std::uint8_t key);
 
-// Prints the summary through reportmsg.
-void printsummary(const tunetones& tones);
+// The lines of a summary, one fact each.
+using summary = std::vector<std::string>;
+
+// The summary of the tones, made in full before any of it is shown, so that
+// running out of memory cannot cut it short once the picture is in place.
+summary summaryof(const tunetones& tones);
+
+// Prints the lines through reportmsg.
+void printsummary(const summary& lines);
 
 }  // namespace tonwerk

@@ -242,7 +242,7 @@ TEST(memorylimit, everyPipelineEndsWithOutOfMemory) {
 #endif
     const std::vector<std::string> pipelines[] = {
         {"song.mid", "Title"}, {"-s", "song.mid"}, {"-w", "song.mid"}, {"-m", "-w", "song.mid"},
-        {"-m", "-w", "-o", "-", "song.mid"}, {"-r", "tune.txt"}, {"-r", "-w", "tune.txt"},
+        {"-m", "-w", "-o", "-", "song.mid"}, {"-r", "tune.txt"}, {"-r", "-w", "tune.txt"}, {"-i", "song.mid"},
     };
     constexpr long starts = 1L << 20, suffices = 1L << 30;
     for (const std::vector<std::string>& args : pipelines) {
