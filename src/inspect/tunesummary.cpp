@@ -10,6 +10,7 @@
 #include "audio/timing.h"
 #include "console/console.h"
 #include "console/messages.h"
+#include "midi/midichannels.h"
 #include "tones/instclassof.h"
 #include "tones/notefreq.h"
 
@@ -20,7 +21,6 @@ namespace {
 constexpr std::uint32_t samplespermilli = samplerate / 1000;
 // Microseconds in a minute, for beats per minute from a tempo.
 constexpr std::uint64_t microsperminute = 60000000;
-constexpr std::size_t channelcount = 16;
 constexpr std::size_t programcount = 256;
 
 // What the tones of one instrument class span.
