@@ -1,7 +1,6 @@
 #include "synth/engine/samplearith.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 #include "audio/decibel.h"

@@ -1,7 +1,6 @@
 // Block arithmetic shared by every voice: attenuation and the saturating mix.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "audio/decibel.h"
