@@ -190,7 +190,22 @@
       list.append(link);
       if (name.endsWith('.wav'))
         preview.load(bytes);
+      else if (name.endsWith('.notes') || name.endsWith('.out'))
+        list.append(contents(base, bytes));
     }
+  }
+
+  // The lines of an upload or include file, folded away until asked for.
+  function contents(name, bytes) {
+    const details = document.createElement('details');
+    const summary = document.createElement('summary');
+    summary.textContent = `Lines of ${name}`;
+    const pre = document.createElement('pre');
+    pre.tabIndex = 0;
+    pre.setAttribute('aria-label', summary.textContent);
+    pre.textContent = text(bytes);
+    details.append(summary, pre);
+    return details;
   }
 
   async function convert(event) {
