@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "console/textscan.h"
+
 namespace tonwerk {
 
 namespace {
@@ -66,7 +68,7 @@ std::string xmltext(std::string_view bytes) {
         case '>': text += "&gt;"; break;
         case '"': text += "&quot;"; break;
         case '\'': text += "&apos;"; break;
-        default: text += byte < 0x20 || byte == 0x7F ? unshown : static_cast<char>(byte);
+        default: text += iscontrol(byte) ? unshown : static_cast<char>(byte);
         }
         ++i;
     }
