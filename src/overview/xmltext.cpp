@@ -1,4 +1,4 @@
-#include "inspect/xmltext.h"
+#include "overview/xmltext.h"
 
 #include <cstdint>
 

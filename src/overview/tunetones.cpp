@@ -1,4 +1,4 @@
-#include "inspect/tunetones.h"
+#include "overview/tunetones.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,7 @@
 // File text in the piano roll: any bytes give well-formed XML.
 #include <gtest/gtest.h>
 
-#include "inspect/xmltext.h"
+#include "overview/xmltext.h"
 
 namespace tonwerk {
 namespace {

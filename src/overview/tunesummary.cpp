@@ -1,4 +1,4 @@
-#include "inspect/tunesummary.h"
+#include "overview/tunesummary.h"
 
 #include <algorithm>
 #include <array>

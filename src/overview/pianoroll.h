@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "inspect/tunetones.h"
+#include "overview/tunetones.h"
 
 namespace tonwerk {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "inspect/tunetones.h"
+#include "overview/tunetones.h"
 
 namespace tonwerk {
 

@@ -1,4 +1,4 @@
-#include "inspect/pianoroll.h"
+#include "overview/pianoroll.h"
 
 #include <algorithm>
 #include <iterator>
@@ -7,8 +7,8 @@
 #include "audio/timing.h"
 #include "console/console.h"
 #include "console/messages.h"
-#include "inspect/tunesummary.h"
-#include "inspect/xmltext.h"
+#include "overview/tunesummary.h"
+#include "overview/xmltext.h"
 #include "tones/instclassof.h"
 #include "tones/notefreq.h"
 

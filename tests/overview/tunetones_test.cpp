@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "inspect/pianoroll.h"
-#include "inspect/tunesummary.h"
-#include "inspect/tunetones.h"
+#include "overview/pianoroll.h"
+#include "overview/tunesummary.h"
+#include "overview/tunetones.h"
 #include "tones/instclassof.h"
 
 namespace tonwerk {
