@@ -1,6 +1,8 @@
 // Block arithmetic shared by every voice: attenuation and the saturating mix.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "audio/decibel.h"
@@ -40,6 +42,13 @@ inline void eachsample(std::int16_t* buffer, std::uint16_t count, Op op) {
         buffer[i] = op(buffer[i]);
     for (std::uint16_t j = 0; j < chunkpad; ++j)
         buffer[lastat + j] = last[j];
+}
+
+// Fills samples period .. size - 1 with repeats of samples 0 .. period - 1,
+// copying whole repeats, twice as many each time.
+inline void repeatperiod(std::int16_t* samples, std::size_t period, std::size_t size) {
+    for (std::size_t done = period; done < size; done *= 2)
+        std::copy_n(samples, std::min(done, size - done), samples + done);
 }
 
 // Attenuates count samples in place by hundredths of a dB, rounded to whole

@@ -100,13 +100,15 @@ std::unique_ptr<std::int16_t[]> buildcycle(std::uint32_t step, std::uint16_t db)
         std::copy_n(store.slots[plain].samples.get(), size, samples.get());
     } else {
         const std::uint32_t advance = step % sineperiod;
+        const std::uint16_t length = repetition(step);
         std::uint32_t phase = 0;
-        for (std::uint32_t k = 0; k < size; ++k) {
+        for (std::uint32_t k = 0; k < length; ++k) {
             samples[k] = wholesine[phase];
             phase += advance;
             if (phase >= sineperiod)
                 phase -= sineperiod;
         }
+        repeatperiod(samples.get(), length, size);
     }
     attenuateblock(samples.get(), static_cast<std::uint16_t>(size), static_cast<std::uint16_t>(db * 100));
     return samples;

@@ -36,9 +36,10 @@ trapezgen::trapezgen(mixgroup& group, std::uint16_t frequency, std::uint16_t dur
             value = (p - c) * -32768 / rise;
         table[static_cast<std::size_t>(c)] = static_cast<std::int16_t>(value);
     }
-    steptable(walk.data(), static_cast<std::uint16_t>(span + voiceblock + chunkpad), table.data(),
-              [](std::uint32_t) {});
+    steptable(walk.data(), span, table.data(), [](std::uint32_t) {});
     position = 0;
+    // Past its end the walk repeats its start, for the blocks that read on.
+    repeatperiod(walk.data(), span, std::size_t{span} + voiceblock + chunkpad);
 }
 
 std::uint16_t trapezgen::advance(std::uint16_t count) {
