@@ -65,6 +65,18 @@ TEST(generator, backsOffByTheDecibelsItClips) {
     EXPECT_EQ(voice->level, clips);
 }
 
+TEST(sinegen, aShortNoteSoundsAsTheStartOfALongOneAtItsLevel) {
+    // 439.8 Hz repeats its phases every 16000 samples: a note of 200 builds
+    // no cycle at its level, one held builds it, and both sound alike.
+    const auto render = [](std::uint16_t duration, std::uint16_t level) {
+        mixgroup group(0);
+        new sinegen(group, 4398, duration, level);
+        return test::rendergroup(group, 200, 37);
+    };
+    for (const std::uint16_t level : {0, 7, 31})
+        EXPECT_EQ(render(200, level), render(held, level)) << level;
+}
+
 TEST(generator, soundsTheSameHoweverTheBlocksFallUntilItsEnvelopeEnds) {
     const auto render = [](std::uint16_t block) {
         mixgroup group(0);
@@ -145,6 +157,24 @@ TEST(trapezgen, stepsThroughThePeriodByItsStep) {
     EXPECT_EQ(out[1], 32767 - (10 - 6) * 32767 / 10);  // R 10
     EXPECT_EQ(out[2], 32767);
     EXPECT_EQ(out[109], 0);
+}
+
+TEST(trapezgen, readsItsWalkAcrossManyPeriodsInBlocksOfAnySize) {
+    // P 109, M 6: each sample is the table entry 6 positions on, and the walk
+    // comes back to its start after 109 samples, read past its end in blocks.
+    const auto render = [](std::uint16_t block) {
+        mixgroup group(0);
+        new trapezgen(group, 4400, held, 0, 10);
+        return test::rendergroup(group, 3000, block);
+    };
+    const std::vector<std::int16_t> whole = render(960);
+    std::vector<std::int16_t> table(109);
+    for (std::size_t c = 0; c < table.size(); ++c)
+        table[(c * 6) % 109] = whole[c];
+    for (std::size_t i = 0; i < whole.size(); ++i)
+        ASSERT_EQ(whole[i], table[(i * 6) % 109]) << i;
+    for (const std::uint16_t block : {1, 37, 500, 501})
+        EXPECT_EQ(render(block), whole) << block;
 }
 
 // The plucked string sample by sample from its definition, at level 0.
