@@ -35,7 +35,23 @@ TEST(decibel, attenuateExamples) {
         EXPECT_EQ(attenuate(e.sample, e.hundredths), e.result) << e.sample << " " << e.hundredths;
 }
 
-// The reciprocal multiplication gives the truncated signed quotient for every
+TEST(decibel, hundredthsRoundHalvesUpAndAttenuateAtMostSixtyDb) {
+    struct rounding {
+        std::uint32_t hundredths;
+        std::uint32_t whole;
+        std::uint16_t attenuation;
+    };
+    const rounding roundings[] = {
+        {0, 0, 0},       {49, 0, 0},       {50, 1, 1},       {149, 1, 1},          {150, 2, 2},
+        {6000, 60, 60},  {6049, 60, 60},   {6050, 61, 60},   {65535, 655, 60},     {100049, 1000, 60},
+    };
+    for (const rounding& r : roundings) {
+        EXPECT_EQ(wholedb(r.hundredths), r.whole) << r.hundredths;
+        EXPECT_EQ(attenuationdb(r.hundredths), r.attenuation) << r.hundredths;
+    }
+}
+
+// The multiplication by the rounded-up fraction gives the truncated signed quotient for every
 // sample and every whole dB.
 TEST(decibel, attenuateEqualsTheTruncatedQuotientForEverySample) {
     for (int db = 0; db <= dbsteps; ++db) {
