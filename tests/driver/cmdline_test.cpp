@@ -56,7 +56,7 @@ TEST(tonelimit, readsAnUnsigned32BitDecimalNumber) {
         EXPECT_EQ(parselimit(c.text), c.limit) << c.text;
 }
 
-TEST(channellist, numbersAndRangesFromOneToSixteen) {
+TEST(channelList, numbersAndRangesFromOneToSixteen) {
     struct listcase {
         const char* text;
         bool wellformed;
@@ -81,7 +81,7 @@ TEST(channellist, numbersAndRangesFromOneToSixteen) {
     }
 }
 
-TEST(optionnumber, wholeDecimalWithinItsRange) {
+TEST(optionNumber, wholeDecimalWithinItsRange) {
     struct numbercase {
         const char* text;
         int lowest, highest;
@@ -106,7 +106,7 @@ TEST(optionnumber, wholeDecimalWithinItsRange) {
     }
 }
 
-TEST(commandline, outputQuietEndOfOptionsAndIgnoredArguments) {
+TEST(commandLine, outputQuietEndOfOptionsAndIgnoredArguments) {
     struct parsecase {
         std::vector<const char*> args;
         const char* output;

@@ -17,7 +17,7 @@ std::string usageafter(const char* message) {
     return std::string(message) + "\n\n" + msg::usage;
 }
 
-TEST(commandline, bareRunPrintsUsageAlone) {
+TEST(commandLine, bareRunPrintsUsageAlone) {
     tempdir dir;
     const runresult run = runtonwerk(dir.path(), {});
     EXPECT_EQ(run.status, 1);
@@ -31,7 +31,7 @@ struct usagecase {
     const char* message;
 };
 
-TEST(commandline, usageErrorsInOrderLeaveNoFile) {
+TEST(commandLine, usageErrorsInOrderLeaveNoFile) {
     const usagecase cases[] = {
         {{"-t"}, msg::badflag},
         {{"-mv", "song.mid", "Title"}, msg::badflag},
@@ -88,7 +88,7 @@ struct namingcase {
     const char* output;
 };
 
-TEST(commandline, outputNamesFollowTheLastPathComponent) {
+TEST(commandLine, outputNamesFollowTheLastPathComponent) {
     const namingcase cases[] = {
         {{"song", "Title"}, "song.mid", "song.notes"},
         {{"song.x.mid", "A", "Title"}, "song.x.mid", "song.x.notes"},
@@ -111,7 +111,7 @@ TEST(commandline, outputNamesFollowTheLastPathComponent) {
     }
 }
 
-TEST(commandline, rtttlInputTooGetsTheMidSuffix) {
+TEST(commandLine, rtttlInputTooGetsTheMidSuffix) {
     tempdir dir;
     writefile(dir / "tune.mid", std::string("x:d=4:c"));
     const runresult run = runtonwerk(dir.path(), {"-r", "tune"});
@@ -124,7 +124,7 @@ struct tagcase {
     const char* openline;
 };
 
-TEST(commandline, tagAndTitle) {
+TEST(commandLine, tagAndTitle) {
     const tagcase cases[] = {
         {{"song.mid", "AB"}, "mod cmd RING open    AB\r\n"},
         {{"song.mid", "q", "Title"}, "mod cmd RING open  q Title\r\n"},
@@ -143,7 +143,7 @@ TEST(commandline, tagAndTitle) {
     }
 }
 
-TEST(commandline, optionsRepeatAndTakeEitherCase) {
+TEST(commandLine, optionsRepeatAndTakeEitherCase) {
     tempdir dir;
     writefile(dir / "song.mid", onenote());
     const runresult upper = runtonwerk(dir.path(), {"-V", "-W", "song.mid"});
@@ -155,7 +155,7 @@ TEST(commandline, optionsRepeatAndTakeEitherCase) {
     EXPECT_EQ(wave, readfile(dir / "song.wav"));
 }
 
-TEST(commandline, toneLimitNumbers) {
+TEST(commandLine, toneLimitNumbers) {
     struct limitcase {
         const char* text;
         const char* stored;

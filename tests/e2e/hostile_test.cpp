@@ -50,7 +50,7 @@ bytes example(const char* name) {
     return {data.begin(), data.end()};
 }
 
-TEST(hostileinput, everyTruncationOfTheExamples) {
+TEST(hostileInput, everyTruncationOfTheExamples) {
     for (const char* name : {"ode.mid", "groove.mid", "chimes.mid"}) {
         const bytes whole = example(name);
         ASSERT_FALSE(whole.empty()) << name;
@@ -79,7 +79,7 @@ std::vector<bytes> lengthcorruptions(const bytes& file) {
     return out;
 }
 
-TEST(hostileinput, damagedLengthFields) {
+TEST(hostileInput, damagedLengthFields) {
     for (const char* name : {"ode.mid", "groove.mid", "chimes.mid"})
         for (const bytes& file : lengthcorruptions(example(name))) {
             expectcalm(file, {"song.mid", "Title"}, "song.notes");
@@ -125,7 +125,7 @@ bytes noteoffstorm(int count) {
     return onetrack(events);
 }
 
-TEST(hostileinput, corruptEvents) {
+TEST(hostileInput, corruptEvents) {
     const bytes cases[] = {
         onetrack(hexbytes("FF FF FF FF 7F 90 3C 64  00 80 3C 40  00 FF 2F 00")),
         onetrack(hexbytes("00 3C 64  00 FF 2F 00")),
@@ -145,7 +145,7 @@ TEST(hostileinput, corruptEvents) {
     }
 }
 
-TEST(hostileinput, twoThousandSimultaneousNotesAndANoteOffStorm) {
+TEST(hostileInput, twoThousandSimultaneousNotesAndANoteOffStorm) {
     for (const bytes& file : {simultaneous(2000), noteoffstorm(16000)}) {
         expectcalm(file, {"song.mid", "Title"}, "song.notes");
         expectcalm(file, {"-s", "song.mid"}, "song.out");

@@ -23,7 +23,7 @@ std::string usageafter(const char* message) {
     return std::string(message) + "\n\n" + msg::usage;
 }
 
-TEST(helpandversion, answerOnStandardOutputAlone) {
+TEST(helpAndVersion, answerOnStandardOutputAlone) {
     tempdir dir;
     const runresult help = runtonwerk(dir.path(), {"--help"});
     EXPECT_EQ(help.status, 0);
@@ -36,7 +36,7 @@ TEST(helpandversion, answerOnStandardOutputAlone) {
     EXPECT_TRUE(dir.entries().empty());
 }
 
-TEST(helpandversion, anywhereElseTheyAreBadFlags) {
+TEST(helpAndVersion, anywhereElseTheyAreBadFlags) {
     const std::vector<std::string> cases[] = {
         {"-v", "--help"}, {"--help", "song.mid"}, {"--version", "-v"}, {"-w", "--version", "song.mid"}, {"--helpme"},
         {"-o"}, {"-q", "-o"},
@@ -82,7 +82,7 @@ TEST(quiet, onlyWarningsAndErrorsRemain) {
     }
 }
 
-TEST(endofoptions, theNextArgumentIsTheFileName) {
+TEST(endOfOptions, theNextArgumentIsTheFileName) {
     tempdir dir;
     writefile(dir / "-song.mid", twonotes());
     const runresult run = runtonwerk(dir.path(), {"-s", "--", "-song.mid", "--"});
@@ -106,7 +106,7 @@ struct ignoredcase {
     std::string warnings;
 };
 
-TEST(ignoredarguments, eachIsNamedBeforeAnyFileIsOpened) {
+TEST(ignoredArguments, eachIsNamedBeforeAnyFileIsOpened) {
     const ignoredcase cases[] = {
         {{"song.mid", "A", "Morning", "in", "May"},
          "Warning - ignored argument 'in'\nWarning - ignored argument 'May'\n"},
@@ -130,7 +130,7 @@ TEST(ignoredarguments, eachIsNamedBeforeAnyFileIsOpened) {
     }
 }
 
-TEST(shownnames, controlBytesInFileNamesAreQuestionMarks) {
+TEST(shownNames, controlBytesInFileNamesAreQuestionMarks) {
     tempdir dir;
     const std::string name = "tune\x1b]0;x\x07.mid";
     writefile(dir / name, twonotes());
@@ -142,7 +142,7 @@ TEST(shownnames, controlBytesInFileNamesAreQuestionMarks) {
     EXPECT_EQ(missing.err, "Error - can't open 'gone?.mid'\n");
 }
 
-TEST(wavestored, waveRunsEndWithTheStoredLine) {
+TEST(waveStored, waveRunsEndWithTheStoredLine) {
     struct storedcase {
         std::vector<std::string> args;
         const char* lastline;
@@ -168,7 +168,7 @@ struct outputcase {
     std::string converting;  // the Converting line's output name
 };
 
-TEST(outputpath, goesWhereTheUserSays) {
+TEST(outputPath, goesWhereTheUserSays) {
     const outputcase cases[] = {
         {{"-o", "out/x.notes", "song.mid", "Title"}, "out/x.notes", "out/x.notes"},
         {{"-O", "x.data", "-s", "song.mid"}, "x.data", "x.data"},
@@ -200,7 +200,7 @@ TEST(outputpath, goesWhereTheUserSays) {
     }
 }
 
-TEST(outputpath, refusedWhereItCannotGo) {
+TEST(outputPath, refusedWhereItCannotGo) {
     struct refusedcase {
         std::vector<std::string> args;
         std::string err;
@@ -224,7 +224,7 @@ TEST(outputpath, refusedWhereItCannotGo) {
     }
 }
 
-TEST(outputpath, standardOutputGetsTheWholeFileInEveryPipeline) {
+TEST(outputPath, standardOutputGetsTheWholeFileInEveryPipeline) {
     const std::vector<std::string> pipelines[] = {
         {"song.mid", "Title"}, {"-s", "song.mid"}, {"-w", "song.mid"}, {"-m", "-w", "song.mid"},
         {"-r", "tune.txt"}, {"-r", "-w", "tune.txt"}, {"-v", "-m", "-w", "song.mid"},

@@ -39,7 +39,7 @@ const char chordtones[] =
     "  0  12  3296   4000   4000"
     "  0  12  3920   4000   4000";
 
-TEST(uploadfile, worksAsTheDeviceReadsIt) {
+TEST(uploadFile, worksAsTheDeviceReadsIt) {
     tempdir dir;
     writefile(dir / "song.mid", chords());
     const runresult run = runtonwerk(dir.path(), {"song.mid", "A", "Morning"});
@@ -54,7 +54,7 @@ TEST(uploadfile, worksAsTheDeviceReadsIt) {
               "mod cmd RING close\r\n");
 }
 
-TEST(uploadfile, verboseTracesEvents) {
+TEST(uploadFile, verboseTracesEvents) {
     tempdir dir;
     writefile(dir / "song.mid", chords());
     const runresult run = runtonwerk(dir.path(), {"-v", "song.mid", "Morning"});
@@ -76,7 +76,7 @@ TEST(uploadfile, verboseTracesEvents) {
               "Stored 3 of 3 notes\n");
 }
 
-TEST(uploadfile, toneLimitCapsTheLinesButNotTheInclude) {
+TEST(uploadFile, toneLimitCapsTheLinesButNotTheInclude) {
     tempdir dir;
     writefile(dir / "song.mid", chords());
     const runresult upload = runtonwerk(dir.path(), {"-t", "2", "song.mid", "Title"});
@@ -106,7 +106,7 @@ bytes stucknote() {
                         "00 90 43 64  60 80 43 40  00 FF 2F 00")});
 }
 
-TEST(stucknote, endsWithTheTuneInEveryPipeline) {
+TEST(stuckNote, endsWithTheTuneInEveryPipeline) {
     struct stuckcase {
         std::vector<std::string> args;
         const char* output;
@@ -142,7 +142,7 @@ TEST(stucknote, endsWithTheTuneInEveryPipeline) {
               "mod cmd RING close\r\n");
 }
 
-TEST(rtttlupload, sendsTheTextAsOneLine) {
+TEST(rtttlUpload, sendsTheTextAsOneLine) {
     struct rtttlcase {
         std::string text;
         std::vector<std::string> args;
@@ -180,7 +180,7 @@ struct fatalcase {
     std::string err;          // the last lines of standard error
 };
 
-TEST(fatalerrors, reportAndLeaveNoOutput) {
+TEST(fatalErrors, reportAndLeaveNoOutput) {
     const std::string twolines = "x:d=4:c,\nmod cmd RING format\r\n";
     const fatalcase cases[] = {
         {{"-r", "tune.txt"}, twolines, "tune.txt", std::string(msg::rtttlcontrol) + "\n"},
@@ -209,7 +209,7 @@ TEST(fatalerrors, reportAndLeaveNoOutput) {
     }
 }
 
-TEST(fatalerrors, verboseShowsTheMessageOnBothStreams) {
+TEST(fatalErrors, verboseShowsTheMessageOnBothStreams) {
     tempdir dir;
     writefile(dir / "song.mid", std::string("RIFF"));
     const runresult run = runtonwerk(dir.path(), {"-v", "song.mid", "Title"});
@@ -218,7 +218,7 @@ TEST(fatalerrors, verboseShowsTheMessageOnBothStreams) {
     EXPECT_TRUE(run.err.ends_with("First junk must be MThd\n"));
 }
 
-TEST(fatalerrors, filesThatCannotBeOpenedOrCreated) {
+TEST(fatalErrors, filesThatCannotBeOpenedOrCreated) {
     tempdir dir;
     const runresult missing = runtonwerk(dir.path(), {"nodir/song", "Title"});
     EXPECT_EQ(missing.status, 1);
@@ -245,7 +245,7 @@ bool makereadonly(const std::filesystem::path& file) {
     return geteuid() != 0 || std::system(("chattr +i '" + file.string() + "' 2>/dev/null").c_str()) == 0;
 }
 
-TEST(fatalerrors, unreadableInputAndReadOnlyOutput) {
+TEST(fatalErrors, unreadableInputAndReadOnlyOutput) {
     tempdir dir;
     writefile(dir / "song.mid", chords());
     writefile(dir / "song.notes", std::string("keep me"));
@@ -265,7 +265,7 @@ TEST(fatalerrors, unreadableInputAndReadOnlyOutput) {
     }
 }
 
-TEST(fatalerrors, writeFailuresInEveryPipeline) {
+TEST(fatalErrors, writeFailuresInEveryPipeline) {
     struct writecase {
         std::vector<std::string> args;
         const char* output;
@@ -323,7 +323,7 @@ void expectalawheader(const std::string& wave, std::uint32_t datasize) {
     EXPECT_EQ(le32(wave, 40), datasize);
 }
 
-TEST(wavefile, ringToneGeneratorPreviewsAreOfFixedLength) {
+TEST(waveFile, ringToneGeneratorPreviewsAreOfFixedLength) {
     tempdir dir;
     writefile(dir / "song.mid", chords());
     writefile(dir / "tune.txt", std::string("x:d=4,o=6,b=63:c\r\n"));
@@ -341,7 +341,7 @@ TEST(wavefile, ringToneGeneratorPreviewsAreOfFixedLength) {
     expectalawheader(readfile(dir / "tune.wav"), 96000);
 }
 
-TEST(wavefile, synthesizerPreviewEndsWithTheTune) {
+TEST(waveFile, synthesizerPreviewEndsWithTheTune) {
     tempdir dir;
     writefile(dir / "song.mid", chords());
     const runresult first = runtonwerk(dir.path(), {"-m", "-w", "song.mid"});

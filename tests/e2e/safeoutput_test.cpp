@@ -87,7 +87,7 @@ struct failurecase {
     const char* lastline;
 };
 
-TEST(earlieroutput, staysByteForByteAfterAFailure) {
+TEST(earlierOutput, staysByteForByteAfterAFailure) {
     const std::string tune = asstring(shorttune());
     const failurecase cases[] = {
         {{"song.mid", "Title"}, "song.mid", "MThd", "song.notes", -1,
@@ -114,7 +114,7 @@ TEST(earlieroutput, staysByteForByteAfterAFailure) {
     }
 }
 
-TEST(earlieroutput, isReplacedByANewFileWithItsPermissions) {
+TEST(earlierOutput, isReplacedByANewFileWithItsPermissions) {
     tempdir dir;
     writefile(dir / "song.mid", shorttune());
     const mode_t mask = umask(0);
@@ -139,7 +139,7 @@ struct linkcase {
     const char* lastline;
 };
 
-TEST(symboliclinks, theTargetIsReplacedAndTheLinkStays) {
+TEST(symbolicLinks, theTargetIsReplacedAndTheLinkStays) {
     const linkcase cases[] = {
         {"store/kept.wav", 0, "Stored 2 of 2 notes\n"},
         {"store/new.wav", 0, "Stored 2 of 2 notes\n"},
@@ -171,7 +171,7 @@ TEST(symboliclinks, theTargetIsReplacedAndTheLinkStays) {
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
 }
 
-TEST(consolepipes, aClosedConsoleDoesNotStopTheRun) {
+TEST(consolePipes, aClosedConsoleDoesNotStopTheRun) {
     struct pipecase {
         std::vector<std::string> args;
         runsettings settings;
@@ -236,7 +236,7 @@ long smallestlimit(const tempdir& dir, const std::vector<std::string>& args, lon
     return high;
 }
 
-TEST(memorylimit, everyPipelineEndsWithOutOfMemory) {
+TEST(memoryLimit, everyPipelineEndsWithOutOfMemory) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit leaves";
 #endif

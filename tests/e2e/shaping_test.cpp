@@ -164,7 +164,7 @@ struct shapingcase {
     unsigned leftout;    // notes left out by the transposition
 };
 
-TEST(shapingoptions, everyPipelineGivesWhatTheTuneChangedByHandGives) {
+TEST(shapingOptions, everyPipelineGivesWhatTheTuneChangedByHandGives) {
     const tune t = song();
     const shapingcase cases[] = {
         {{"-c", "1"}, keeping(t, {0}), 0},
@@ -210,7 +210,7 @@ TEST(shapingoptions, everyPipelineGivesWhatTheTuneChangedByHandGives) {
     }
 }
 
-TEST(shapingoptions, noNoteLeftEndsAsATuneWithoutNotes) {
+TEST(shapingOptions, noNoteLeftEndsAsATuneWithoutNotes) {
     for (const pipeline& form : pipelines) {
         SCOPED_TRACE(form.args.front());
         const outcome run = runon(midifile(song()), {"-c", "16"}, form);
@@ -220,7 +220,7 @@ TEST(shapingoptions, noNoteLeftEndsAsATuneWithoutNotes) {
     }
 }
 
-TEST(shapingoptions, handComputedSampleCountsAtEachSpeed) {
+TEST(shapingOptions, handComputedSampleCountsAtEachSpeed) {
     // Key 60 for a quarter note, key 64 for one tick, key 67 for a half note,
     // at 120 beats per minute and 96 ticks per quarter note.
     const bytes file = midifile({500000, {{0, 96, 0, 60}, {96, 1, 0, 64}, {97, 192, 0, 67}}});
@@ -258,7 +258,7 @@ TEST(shapingoptions, handComputedSampleCountsAtEachSpeed) {
     }
 }
 
-TEST(shapingoptions, verboseTraceListsTheEventsAsRead) {
+TEST(shapingOptions, verboseTraceListsTheEventsAsRead) {
     const bytes file = midifile(song());
     const outcome shaped = runon(file, {"-v", "-d", "10", "-k", "-48"}, pipelines[1]);
     const outcome plain = runon(file, {"-v"}, pipelines[1]);
@@ -272,7 +272,7 @@ TEST(shapingoptions, verboseTraceListsTheEventsAsRead) {
     EXPECT_NE(out.find("Note 36 ON with velocity 100 on channel 9\n"), std::string::npos);
 }
 
-TEST(shapingoptions, rtttlRunsAcceptThemUnchanged) {
+TEST(shapingOptions, rtttlRunsAcceptThemUnchanged) {
     for (const std::vector<std::string>& form : {std::vector<std::string>{"-r", "tune.txt", "X"},
                                                  std::vector<std::string>{"-r", "-w", "tune.txt"}}) {
         tempdir plain, shaped;
@@ -300,7 +300,7 @@ std::uint64_t fnv1a(const std::string& data) {
     return hash;
 }
 
-TEST(shapingoptions, defaultsLeaveEveryExampleAsItWas) {
+TEST(shapingOptions, defaultsLeaveEveryExampleAsItWas) {
     // Hashes of the outputs as the program wrote them before it could shape tunes.
     const struct {
         const char* name;

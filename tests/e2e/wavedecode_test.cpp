@@ -49,7 +49,7 @@ struct decodecase {
     const char* samples;
 };
 
-TEST(wavedecode, aPlayerReadsALawMonoAt8000WithTheTonePlayed) {
+TEST(waveDecode, aPlayerReadsALawMonoAt8000WithTheTonePlayed) {
     if (!havesox()) {
         if (std::getenv("CI") != nullptr)
             FAIL() << "sox is needed to check the wave files";
@@ -99,7 +99,7 @@ unsigned long tunelength(const std::string& include) {
     return total;
 }
 
-TEST(wavedecode, synthesizerPreviewsOfTheExamplesEndWithTheTune) {
+TEST(waveDecode, synthesizerPreviewsOfTheExamplesEndWithTheTune) {
     for (const char* name : {"ode", "groove", "chimes"}) {
         SCOPED_TRACE(name);
         tempdir dir;

@@ -80,7 +80,7 @@ TEST(polyphony, countsStoredTonesSoundingAtOnce) {
     }
 }
 
-TEST(summarytext, secondsAndKeyNames) {
+TEST(summaryText, secondsAndKeyNames) {
     EXPECT_EQ(secondstext(0), "0.000");
     EXPECT_EQ(secondstext(12007), "1.500");
     EXPECT_EQ(secondstext(4800000), "600.000");

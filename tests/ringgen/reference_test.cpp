@@ -203,7 +203,7 @@ std::vector<std::uint16_t> callsizes(std::mt19937& random) {
 
 // Crowded tunes: short delays that keep every voice busy, loud levels that
 // clip, silent classes and low frequencies, zero delays and repeat pauses.
-TEST(ringreference, toneLists) {
+TEST(ringReference, toneLists) {
     std::mt19937 random(12345);
     const std::uint8_t levelfactors[] = {4, 17, 20, 255};
     const std::uint16_t scales[] = {256, 0, 128, 300, 1};
@@ -248,7 +248,7 @@ std::string randomtext(std::mt19937& random) {
     return text;
 }
 
-TEST(ringreference, rtttlTexts) {
+TEST(ringReference, rtttlTexts) {
     std::mt19937 random(54321);
     const articulation articulations[] = {
         {0, 120, 180, 3, 600, 20}, {500, 120, 180, 3, 600, 20}, {0, 0, 0, 0, 0, 0},

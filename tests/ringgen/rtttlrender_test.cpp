@@ -65,7 +65,7 @@ void expectnote(const std::vector<std::int16_t>& samples, std::uint32_t start, c
     }
 }
 
-TEST(rtttlrender, driverEnvelope) {
+TEST(rtttlRender, driverEnvelope) {
     const std::vector<std::uint16_t> shape = attenuations(driverenvelope, 16000);
     EXPECT_EQ(shape[0], 6000);     // 60 dB at the start
     EXPECT_EQ(shape[60], 3000);
@@ -84,7 +84,7 @@ TEST(rtttlrender, driverEnvelope) {
     expectnote(samples, 32000, driverenvelope, 16000);
 }
 
-TEST(rtttlrender, envelopePhasesInOrder) {
+TEST(rtttlRender, envelopePhasesInOrder) {
     struct shape {
         const char* text;
         envelope e;
@@ -107,7 +107,7 @@ TEST(rtttlrender, envelopePhasesInOrder) {
 
 // Without a repeat pause the first note follows the last one at once; the two
 // voices share the sample where one ends and the other starts.
-TEST(rtttlrender, restartsWithoutAGap) {
+TEST(rtttlRender, restartsWithoutAGap) {
     ringgen ringer = fromtext("x:d=4,o=6,b=63:c", noenvelope);
     const std::vector<std::int16_t> samples = renderblocks(ringer, 4, 24);
     for (std::uint32_t t = 0; t < samples.size(); ++t) {
@@ -118,7 +118,7 @@ TEST(rtttlrender, restartsWithoutAGap) {
     }
 }
 
-TEST(rtttlrender, restartsAfterARepeatPause) {
+TEST(rtttlRender, restartsAfterARepeatPause) {
     struct repeat {
         const char* text;
         std::uint16_t pause;
@@ -138,7 +138,7 @@ TEST(rtttlrender, restartsAfterARepeatPause) {
     }
 }
 
-TEST(rtttlrender, aPauseIsQuietButHoldsItsTimeAndAVoice) {
+TEST(rtttlRender, aPauseIsQuietButHoldsItsTimeAndAVoice) {
     ringgen ringer = fromtext("x:b=120:8p,8c", noenvelope);
     const std::vector<std::int16_t> samples = renderblocks(ringer, 4, 7);
     expectsilence(samples, 0, 2000);
@@ -160,7 +160,7 @@ TEST(rtttlrender, aPauseIsQuietButHoldsItsTimeAndAVoice) {
     }
 }
 
-TEST(rtttlrender, noteNotesRenderSilence) {
+TEST(rtttlRender, noteNotesRenderSilence) {
     for (const char* text : {"", "x", "x:d=4", "x:d=4,b=90:", "x::"}) {
         ringgen ringer = fromtext(text, driverenvelope, 100);
         std::uint8_t bytes[blocksamples];
@@ -172,7 +172,7 @@ TEST(rtttlrender, noteNotesRenderSilence) {
     }
 }
 
-TEST(rtttlrender, notesOfLengthZeroEndScheduling) {
+TEST(rtttlRender, notesOfLengthZeroEndScheduling) {
     for (const char* text : {"x:b=65535:32c,32d,32p", "x:b=65535:64c", "x::,,,,,,,"}) {
         ringgen ringer = fromtext(text, driverenvelope);
         const std::vector<std::int16_t> samples = renderblocks(ringer, 4, 10);
@@ -182,7 +182,7 @@ TEST(rtttlrender, notesOfLengthZeroEndScheduling) {
 
 // Notes of 0 and 1 samples: every call gives the first twelve notes a voice
 // and then passes the text hundreds of times with no voice free.
-TEST(rtttlrender, passesWithoutAFreeVoiceOnlyMoveTheTime) {
+TEST(rtttlRender, passesWithoutAFreeVoiceOnlyMoveTheTime) {
     ringgen ringer = fromtext("x:b=65535:32c,29c", noenvelope);
     const std::vector<std::int16_t> samples = renderblocks(ringer, 4, 5);
     for (std::uint32_t t = 0; t < samples.size(); ++t) {
@@ -191,7 +191,7 @@ TEST(rtttlrender, passesWithoutAFreeVoiceOnlyMoveTheTime) {
     }
 }
 
-TEST(rtttlrender, everyNoteSoundsAtTheLevelFactorTimesFifteen) {
+TEST(rtttlRender, everyNoteSoundsAtTheLevelFactorTimesFifteen) {
     ringgen ringer = fromtext("x:b=120:4a", noenvelope);
     const std::vector<std::int16_t> samples = renderblocks(ringer, 20, 5);   // 300 cut to 44
     for (std::uint32_t t = 0; t <= 4000; ++t)

@@ -12,7 +12,7 @@
 namespace tonwerk {
 namespace {
 
-TEST(tickscalespeed, handComputedPeriods) {
+TEST(tickscaleSpeed, handComputedPeriods) {
     const struct {
         std::uint32_t tempo;
         std::uint16_t timebase;
@@ -67,7 +67,7 @@ std::uint32_t anyvalue(std::mt19937& random, std::uint32_t highest) {
     }
 }
 
-TEST(tickscalespeed, fullSpeedGivesTheFormerPeriods) {
+TEST(tickscaleSpeed, fullSpeedGivesTheFormerPeriods) {
     std::mt19937 random(1515);
     for (int round = 0; round < 200000; ++round) {
         const std::uint32_t tempo = anyvalue(random, round % 2 == 0 ? 0xFFFFFF : 0xFFFFFFFF);
@@ -80,7 +80,7 @@ TEST(tickscalespeed, fullSpeedGivesTheFormerPeriods) {
 
 __extension__ typedef unsigned __int128 widevalue;
 
-TEST(tickscalespeed, everySpeedGivesTheExactRoundedQuotient) {
+TEST(tickscaleSpeed, everySpeedGivesTheExactRoundedQuotient) {
     std::mt19937 random(1000);
     for (int round = 0; round < 200000; ++round) {
         const std::uint32_t tempo = anyvalue(random, round % 2 == 0 ? 0xFFFFFF : 0xFFFFFFFF);
