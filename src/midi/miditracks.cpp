@@ -92,7 +92,7 @@ bool midifread::midiftracks(const notefilter& filter) {
         midiftrack(seen, length);
     }
     if (transposedout_ > 0)
-        infomsg(msg::transposedout, static_cast<unsigned>(transposedout_));
+        warnmsg(msg::transposedout, static_cast<unsigned>(transposedout_));
     return true;
 }
 

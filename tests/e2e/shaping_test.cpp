@@ -220,6 +220,15 @@ TEST(shapingOptions, noNoteLeftEndsAsATuneWithoutNotes) {
     }
 }
 
+TEST(shapingOptions, quietRunsStillWarnOfNotesTransposedOutOfRange) {
+    for (const pipeline& form : pipelines) {
+        SCOPED_TRACE(form.args.front());
+        const outcome run = runon(midifile(song()), {"-q", "-k", "48"}, form);
+        EXPECT_EQ(run.run.status, 0);
+        EXPECT_EQ(run.run.err, transposedout(1));
+    }
+}
+
 TEST(shapingOptions, handComputedSampleCountsAtEachSpeed) {
     // Key 60 for a quarter note, key 64 for one tick, key 67 for a half note,
     // at 120 beats per minute and 96 ticks per quarter note.
