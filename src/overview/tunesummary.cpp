@@ -89,7 +89,7 @@ void widen(std::uint8_t value, std::uint8_t& low, std::uint8_t& high) {
 }
 
 void addfile(const tunetones& tones, summary& lines) {
-    add(lines, msg::reportfile, tones.filename().c_str());
+    add(lines, msg::reportfile, shown(tones.filename()).c_str());
     add(lines, msg::reportformat, unsigned{tones.format()});
     add(lines, msg::reporttracks, unsigned{tones.trackcount()});
     for (const trackname& track : tones.tracknames())

@@ -138,6 +138,9 @@ TEST(shownNames, controlBytesInFileNamesAreQuestionMarks) {
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.err.starts_with("Converting 'tune?]0;x?.mid' -> 'tune?]0;x?.out'\n")) << run.err;
     EXPECT_TRUE(std::filesystem::exists(dir / "tune\x1b]0;x\x07.out"));
+    const runresult inspect = runtonwerk(dir.path(), {"-q", "-i", name});
+    EXPECT_EQ(inspect.status, 0);
+    EXPECT_TRUE(inspect.out.starts_with("file              tune?]0;x?.mid\n")) << inspect.out;
     const runresult missing = runtonwerk(dir.path(), {"-s", "gone\x1b.mid"});
     EXPECT_EQ(missing.err, "Error - can't open 'gone?.mid'\n");
 }
