@@ -96,6 +96,10 @@ void outfile::open(const std::string& name) {
         holdoutput(STDOUT_FILENO);
         return;
     }
+    if (name.empty()) {
+        errno = ENOENT;
+        cantcreate();
+    }
     std::string target = name;
     for (int links = 0;; ++links) {
         struct stat status;

@@ -213,6 +213,7 @@ TEST(outputPath, refusedWhereItCannotGo) {
         {{"-w", "-o", "./song.mid", "song.mid"}, "Error - output './song.mid' is the input file\n"},
         {{"-s", "-o", "nodir/x.out", "song.mid"}, "Error - can't create 'nodir/x.out'\n"},
         {{"-s", "-o", "out", "song.mid"}, "Error - can't create 'out'\n"},
+        {{"-s", "-o", "", "song.mid"}, "Error - can't create ''\n"},
     };
     for (const refusedcase& c : cases) {
         SCOPED_TRACE(c.err);
