@@ -18,7 +18,6 @@ namespace tonwerk {
 
 namespace {
 
-constexpr std::uint32_t samplespermilli = samplerate / 1000;
 // Microseconds in a minute, for beats per minute from a tempo.
 constexpr std::uint64_t microsperminute = 60000000;
 constexpr std::size_t programcount = 256;

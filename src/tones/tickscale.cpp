@@ -11,7 +11,6 @@ namespace {
 // An 8 kHz period is 1/8 ms: microseconds × 8 / 1000 periods; a speed of P
 // percent multiplies the tempo by 100 / P.
 constexpr std::uint64_t microspermilli = 1000;
-constexpr std::uint64_t periodspermilli = samplerate / microspermilli;
 constexpr std::uint64_t percent = 100;
 constexpr std::uint32_t all32 = std::numeric_limits<std::uint32_t>::max();
 // Ticks are multiplied in two 16-bit halves, so that no product leaves 64 bits
@@ -24,7 +23,7 @@ constexpr std::uint32_t lowhalf = 0xFFFF;
 tickscale::tickscale(std::uint32_t microsperquarter, std::uint16_t ticksperquarter, std::uint16_t speed)
     : tempo_(microsperquarter),
       timebase_(ticksperquarter),
-      factor_(microsperquarter * periodspermilli * percent),
+      factor_(std::uint64_t{microsperquarter} * samplespermilli * percent),
       rounding_(ticksperquarter * microspermilli * speed / 2),
       divisor_(ticksperquarter * microspermilli * speed) {}
 
