@@ -165,6 +165,13 @@ inline constexpr char reportpercussion[] = "percussion -> %s";
 inline constexpr char reportmost[] = "most at once      %u, first at %s s";
 inline constexpr char reportover[] = "over %u at once   %s s";
 inline constexpr char classnone[] = "none";
+
+// Piano roll: the title line, the cut line's label, the percussion lane's and
+// the time axis's names.
+inline constexpr char rolltitle[] = "%s: %u tones found, %u stored, %u dropped, %u stuck (tone limit %lu)";
+inline constexpr char rollcut[] = "tone limit %lu";
+inline constexpr char rolllane[] = "percussion";
+inline constexpr char rollaxis[] = "seconds";
 inline constexpr const char* classnames[12] = {
     "piano", "organ", "strings", "percussive", "bell", "telephone",
     "drum", "snare", "chromatic", "cowbell", "bass", "synthbass",

@@ -110,8 +110,8 @@ void writepitchgrid(std::FILE* stream, const rollscale& scale, std::uint32_t rig
 void writelane(std::FILE* stream, const rollscale& scale, std::uint32_t right) {
     if (laneheight(scale) == 0)
         return;
-    outprintf(stream, "<g id=\"percussion\">\n<text x=\"%u\" y=\"%u\" font-size=\"9\">percussion</text>\n",
-              scale.plotleft, scale.lanetop - 3);
+    outprintf(stream, "<g id=\"percussion\">\n<text x=\"%u\" y=\"%u\" font-size=\"9\">%s</text>\n",
+              scale.plotleft, scale.lanetop - 3, msg::rolllane);
     for (unsigned key = 0; key < std::size(scale.percussionkeys); ++key) {
         const std::uint16_t row = scale.percussionkeys[key];
         if (row == 0)
@@ -144,7 +144,8 @@ void writeaxis(std::FILE* stream, const rollscale& scale, std::uint32_t right, s
                           "<text x=\"%u\" y=\"%u\" text-anchor=\"middle\">%llu</text>\n",
                   x, axis, x, axis + 4, x, axis + 16, static_cast<unsigned long long>(second));
     }
-    outprintf(stream, "<text x=\"%u\" y=\"%u\" text-anchor=\"end\">seconds</text>\n</g>\n", right, axis + 30);
+    outprintf(stream, "<text x=\"%u\" y=\"%u\" text-anchor=\"end\">%s</text>\n</g>\n", right, axis + 30,
+              msg::rollaxis);
 }
 
 void writetones(std::FILE* stream, const tunetones& tones, const rollscale& scale, bool stored) {
@@ -175,9 +176,10 @@ void writecut(std::FILE* stream, const tunetones& tones, const rollscale& scale)
         return;
     const std::uint32_t x = xof(scale, tones.cutstart());
     outprintf(stream, "<g id=\"cut\">\n<line x1=\"%u\" y1=\"%u\" x2=\"%u\" y2=\"%u\" stroke=\"#000000\" stroke-width=\"2\"/>"
-                      "<text x=\"%u\" y=\"%u\">tone limit %lu</text>\n</g>\n",
-              x, scale.plottop - cutlabelroom + 4, x, axisof(scale), x + 4, scale.plottop - 6,
-              static_cast<unsigned long>(tones.tonelimit()));
+                      "<text x=\"%u\" y=\"%u\">",
+              x, scale.plottop - cutlabelroom + 4, x, axisof(scale), x + 4, scale.plottop - 6);
+    outprintf(stream, msg::rollcut, static_cast<unsigned long>(tones.tonelimit()));
+    outprintf(stream, "</text>\n</g>\n");
 }
 
 }  // namespace
@@ -226,11 +228,11 @@ void writepianoroll(std::FILE* stream, const tunetones& tones) {
                       "<rect x=\"0\" y=\"0\" width=\"%u\" height=\"%u\" fill=\"#ffffff\"/>\n",
               width, height, width, height, width, height);
     const auto found = static_cast<unsigned>(tones.tones().size() + tones.droppedtones().size());
-    outprintf(stream, "<text x=\"8\" y=\"18\" font-size=\"14\">%s: %u tones found, %u stored, %u dropped, "
-                      "%u stuck (tone limit %lu)</text>\n",
-              xmltext(tones.filename()).c_str(), found, unsigned{tones.storedcount()},
+    outprintf(stream, "<text x=\"8\" y=\"18\" font-size=\"14\">");
+    outprintf(stream, msg::rolltitle, xmltext(tones.filename()).c_str(), found, unsigned{tones.storedcount()},
               static_cast<unsigned>(tones.droppedtones().size()), unsigned{tones.stuckcount()},
               static_cast<unsigned long>(tones.tonelimit()));
+    outprintf(stream, "</text>\n");
     writelegend(stream, width);
     writepitchgrid(stream, scale, right);
     writelane(stream, scale, right);
