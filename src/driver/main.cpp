@@ -18,6 +18,7 @@ memoryguard guard __attribute__((init_priority(101)));
 }  // namespace
 
 int main(int argc, char** argv) {
+    tonwerk::guardstreams();
     tonwerk::guardsignals();
     return tonwerk::run(argc, argv);
 }

@@ -264,4 +264,15 @@ void guardsignals() {
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
+void guardstreams() {
+    for (const int number : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(number, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // The lowest free number is the closed one: those below it are open.
+        const int none = ::open("/dev/null", O_RDONLY);
+        if (none >= 0 && none != number)
+            close(none);
+    }
+}
+
 }  // namespace tonwerk

@@ -69,4 +69,9 @@ private:
 // that a write to a closed pipe or beyond the file size limit fails instead.
 void guardsignals();
 
+// Takes each of the numbers of standard input, output and error that is closed
+// with /dev/null opened for reading only, so that no file of the run gets one
+// and receives console lines; a write to it still fails as to a closed one.
+void guardstreams();
+
 }  // namespace tonwerk

@@ -206,6 +206,39 @@ TEST(consolePipes, aClosedConsoleDoesNotStopTheRun) {
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"song.mid"});
 }
 
+TEST(consolePipes, closedStreamsLeaveTheFileWithoutConsoleLines) {
+    // The input takes the first number free and the new output file the next,
+    // so each of these would receive the lines of a closed stream.
+    const struct {
+        std::vector<std::string> args;
+        std::vector<int> closed;
+        const char* output;
+    } cases[] = {
+        {{"-w", "song.mid"}, {0, 2}, "song.wav"},
+        {{"-m", "-w", "song.mid"}, {0, 2}, "song.wav"},
+        {{"-v", "-s", "song.mid"}, {0, 1}, "song.out"},
+        {{"-i", "song.mid"}, {0, 1, 2}, "song.svg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        tempdir dir;
+        writefile(dir / "song.mid", longtune());
+        ASSERT_EQ(runtonwerk(dir.path(), c.args).status, 0);
+        const std::string plain = readfile(dir / c.output);
+        std::filesystem::remove(dir / c.output);
+        runsettings closed;
+        closed.closedstreams = c.closed;
+        EXPECT_EQ(runtonwerk(dir.path(), c.args, closed).status, 0);
+        EXPECT_EQ(readfile(dir / c.output), plain);
+    }
+    tempdir dir;
+    writefile(dir / "song.mid", shorttune());
+    runsettings closed;
+    closed.closedstreams = {0, 1, 2};
+    EXPECT_EQ(runtonwerk(dir.path(), {"-w", "-o", "-", "song.mid"}, closed).status, 1);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"song.mid"});
+}
+
 // The outcome of one run under an address space limit.
 struct limitedrun {
     runresult run;

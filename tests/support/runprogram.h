@@ -89,6 +89,7 @@ struct runsettings {
     long memorylimit = -1;    // bytes of address space (ulimit -v), when >= 0
     bool closedout = false;   // standard output is a pipe that nobody reads
     bool closederr = false;   // standard error is a pipe that nobody reads
+    std::vector<int> closedstreams;  // of standard input, output and error: those not open at all
 };
 
 // The program running in a directory of its own, its standard output and
@@ -112,6 +113,8 @@ public:
             dup2(errpipe[1], 2);
             const int none = open("/dev/null", O_RDONLY);
             dup2(none, 0);
+            for (const int number : settings.closedstreams)
+                close(number);
             // The program meets the signals as a shell started in the
             // foreground would give them to it.
             for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ})
