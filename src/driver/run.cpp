@@ -104,8 +104,14 @@ void openfiles(const cmdline& line) {
 // returns its length. A longer text is cut, with a warning.
 std::size_t readrtttl(const cmdline& line) {
     std::size_t length = std::fread(state.text, 1, rtttlcapacity, state.input);
-    if (length == rtttlcapacity && std::fgetc(state.input) != EOF)
-        warnmsg(msg::rtttlcut, static_cast<unsigned>(rtttlcapacity));
+    if (length == rtttlcapacity) {
+        // Line breaks after the text are not part of it: only more text is cut.
+        int next = std::fgetc(state.input);
+        while (next == '\r' || next == '\n')
+            next = std::fgetc(state.input);
+        if (next != EOF)
+            warnmsg(msg::rtttlcut, static_cast<unsigned>(rtttlcapacity));
+    }
     if (std::ferror(state.input))
         fatalmsg(msg::cantopen, shown(line.inputname).c_str());
     while (length > 0 && (state.text[length - 1] == '\r' || state.text[length - 1] == '\n'))

@@ -160,6 +160,8 @@ TEST(rtttlUpload, sendsTheTextAsOneLine) {
         {longtext, {"-r", "tune.txt"}, "mod cmd RING rtttl   " + longtext.substr(0, 2047) + "\r\n", cut},
         {fits, {"-r", "tune.txt"}, "mod cmd RING rtttl   " + fits + "\r\n", ""},
         {fits + "c", {"-r", "tune.txt"}, "mod cmd RING rtttl   " + fits + "\r\n", cut},
+        {fits + "\r\n", {"-r", "tune.txt"}, "mod cmd RING rtttl   " + fits + "\r\n", ""},
+        {fits + "\n\nc", {"-r", "tune.txt"}, "mod cmd RING rtttl   " + fits + "\r\n", cut},
     };
     for (const rtttlcase& c : cases) {
         SCOPED_TRACE(c.line.substr(0, 40));
