@@ -42,9 +42,10 @@ TEST(tickscaleSpeed, handComputedPeriods) {
             << c.ticks << " ticks at " << c.tempo << " us per " << c.timebase << ", speed " << c.speed;
 }
 
-// The scale as it stood before it had a speed: one 64-bit product, and 2^32 - 1
-// for tick counts whose product would not fit.
-std::uint32_t formerperiods(std::uint32_t tempo, std::uint16_t timebase, std::uint32_t ticks) {
+// The rule of a scale without a speed: (ticks × tempo × 8 + 500 × time base) /
+// (1000 × time base) as one 64-bit product, and 2^32 - 1 for tick counts whose
+// product would not fit.
+std::uint32_t plainperiods(std::uint32_t tempo, std::uint16_t timebase, std::uint32_t ticks) {
     const std::uint64_t all64 = std::numeric_limits<std::uint64_t>::max();
     const std::uint64_t factor = tempo * std::uint64_t{8};
     const std::uint64_t rounding = timebase * std::uint64_t{1000} / 2;
@@ -67,13 +68,13 @@ std::uint32_t anyvalue(std::mt19937& random, std::uint32_t highest) {
     }
 }
 
-TEST(tickscaleSpeed, fullSpeedGivesTheFormerPeriods) {
+TEST(tickscaleSpeed, fullSpeedKeepsThePlainRule) {
     std::mt19937 random(1515);
     for (int round = 0; round < 200000; ++round) {
         const std::uint32_t tempo = anyvalue(random, round % 2 == 0 ? 0xFFFFFF : 0xFFFFFFFF);
         const auto timebase = static_cast<std::uint16_t>(std::max<std::uint32_t>(1, anyvalue(random, 0xFFFF)));
         const std::uint32_t ticks = anyvalue(random, 0xFFFFFFFF);
-        ASSERT_EQ(tickscale(tempo, timebase, fullspeed).samples(ticks), formerperiods(tempo, timebase, ticks))
+        ASSERT_EQ(tickscale(tempo, timebase, fullspeed).samples(ticks), plainperiods(tempo, timebase, ticks))
             << ticks << " ticks at " << tempo << " us per " << timebase;
     }
 }
