@@ -214,6 +214,13 @@ void writewave(const cmdline& line, std::uint16_t tones) {
     progressmsg(msg::wavewritten);
 }
 
+// Standard output carries what --help, --version and -i were asked for, so
+// losing it (a closed pipe, a full device) is a write error, not a success.
+void flushanswer() {
+    if (std::fflush(stdout) != 0)
+        fatalmsg(msg::cantwrite, stdoutname);
+}
+
 }  // namespace
 
 int run(int argc, const char* const* argv) {
@@ -225,6 +232,7 @@ int run(int argc, const char* const* argv) {
             answermsg("%s", msg::usage);
         else
             answermsg(msg::version, TONWERK_VERSION);
+        flushanswer();
         shutdown();
         return 0;
     }
@@ -258,6 +266,8 @@ int run(int argc, const char* const* argv) {
         infomsg(msg::stored, static_cast<int>(line.include ? counts.tonecount : counts.storedcount),
                 static_cast<int>(counts.tonecount));
     printsummary(facts);
+    if (line.inspect)
+        flushanswer();
     shutdown();
     return 0;
 }

@@ -36,6 +36,20 @@ TEST(helpAndVersion, answerOnStandardOutputAlone) {
     EXPECT_TRUE(dir.entries().empty());
 }
 
+TEST(helpAndVersion, anAnswerThatCannotBeWrittenIsAWriteError) {
+    runsettings closed;
+    closed.closedout = true;
+    const std::vector<std::string> cases[] = {{"--help"}, {"--version"}, {"-i", "song.mid"}};
+    for (const std::vector<std::string>& args : cases) {
+        SCOPED_TRACE(args.front());
+        tempdir dir;
+        writefile(dir / "song.mid", twonotes());
+        const runresult run = runtonwerk(dir.path(), args, closed);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.err.ends_with("Error - can't write '-'\n"));
+    }
+}
+
 TEST(helpAndVersion, anywhereElseTheyAreBadFlags) {
     const std::vector<std::string> cases[] = {
         {"-v", "--help"}, {"--help", "song.mid"}, {"--version", "-v"}, {"-w", "--version", "song.mid"}, {"--helpme"},

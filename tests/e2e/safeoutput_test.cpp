@@ -213,11 +213,12 @@ TEST(consolePipes, closedStreamsLeaveTheFileWithoutConsoleLines) {
         std::vector<std::string> args;
         std::vector<int> closed;
         const char* output;
+        int status;  // 1 where the lost standard output carried the summary asked for
     } cases[] = {
-        {{"-w", "song.mid"}, {0, 2}, "song.wav"},
-        {{"-m", "-w", "song.mid"}, {0, 2}, "song.wav"},
-        {{"-v", "-s", "song.mid"}, {0, 1}, "song.out"},
-        {{"-i", "song.mid"}, {0, 1, 2}, "song.svg"},
+        {{"-w", "song.mid"}, {0, 2}, "song.wav", 0},
+        {{"-m", "-w", "song.mid"}, {0, 2}, "song.wav", 0},
+        {{"-v", "-s", "song.mid"}, {0, 1}, "song.out", 0},
+        {{"-i", "song.mid"}, {0, 1, 2}, "song.svg", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[1]);
@@ -228,7 +229,7 @@ TEST(consolePipes, closedStreamsLeaveTheFileWithoutConsoleLines) {
         std::filesystem::remove(dir / c.output);
         runsettings closed;
         closed.closedstreams = c.closed;
-        EXPECT_EQ(runtonwerk(dir.path(), c.args, closed).status, 0);
+        EXPECT_EQ(runtonwerk(dir.path(), c.args, closed).status, c.status);
         EXPECT_EQ(readfile(dir / c.output), plain);
     }
     tempdir dir;
