@@ -129,6 +129,47 @@ TEST(mixadd, findsAClipAfterManyPlainSums) {
     EXPECT_EQ(output[478], 1000 - 891);
 }
 
+TEST(mixadd, clipsAnywhereInTheBlockBackOffAsSampleBySample) {
+    // Loud stretches of the output at chunk edges, inside chunks and at the
+    // block's end, each sample mixed and backed off as the plain loop does.
+    struct loud {
+        std::uint16_t at;
+        std::uint16_t length;
+    };
+    const std::vector<std::vector<loud>> layouts = {
+        {{0, 1}}, {{15, 2}}, {{16, 16}}, {{40, 3}, {200, 1}, {499, 1}}, {{100, 120}}, {{490, 10}},
+    };
+    for (const std::uint16_t count : {500, 497}) {
+        for (const std::vector<loud>& layout : layouts) {
+            std::vector<std::int16_t> output(count);
+            std::vector<std::int16_t> block(count);
+            for (std::uint16_t i = 0; i < count; ++i) {
+                output[i] = static_cast<std::int16_t>((i * 7919) % 20000 - 10000);
+                block[i] = static_cast<std::int16_t>(i % 2 == 0 ? 9000 : -9000);
+            }
+            for (const loud& l : layout) {
+                for (std::uint16_t i = l.at; i < std::min<std::uint32_t>(l.at + l.length, count); ++i)
+                    output[i] = static_cast<std::int16_t>(block[i] > 0 ? 30000 : -30000);
+            }
+            std::vector<std::int16_t> expected = output;
+            std::vector<std::int16_t> plain = block;
+            std::uint16_t clips = 0;
+            for (std::uint16_t i = 0; i < count; ++i) {
+                std::int32_t sum = std::int32_t{expected[i]} + plain[i];
+                if (sum > 32767 || sum < -32768) {
+                    ++clips;
+                    for (std::uint16_t j = static_cast<std::uint16_t>(i + 1); j < count; ++j)
+                        plain[j] = attenuate(plain[j], static_cast<std::uint16_t>(clips * 100));
+                    sum = sum > 0 ? 32767 : -32768;
+                }
+                expected[i] = static_cast<std::int16_t>(sum);
+            }
+            ASSERT_EQ(mixadd(output.data(), block.data(), count), clips) << layout.front().at;
+            ASSERT_EQ(output, expected) << "count " << count << ", first loud sample " << layout.front().at;
+        }
+    }
+}
+
 TEST(mixadd, addsWithoutClipsUnchanged) {
     std::int16_t output[3] = {-5, 100, 32000};
     std::int16_t block[3] = {5, -200, 767};

@@ -69,21 +69,44 @@ TONWERK_WIDECLONES std::uint16_t wrapadd(std::int16_t* output, const std::int16_
     return overflow;
 }
 
+namespace {
+
+// Adds a chunk of the block into the output if none of the sums leaves the
+// 16-bit range, and tells whether it did; a chunk with a clip is left alone.
+inline bool addchunk(std::int16_t* output, const std::int16_t* block) {
+    std::int16_t sums[chunkpad];
+    std::memcpy(sums, output, sizeof sums);
+    if (overflowed(wrapadd(sums, block, chunkpad, 0)))
+        return false;
+    std::memcpy(output, sums, sizeof sums);
+    return true;
+}
+
+}  // namespace
+
 std::uint16_t settlemix(std::int16_t* output, std::int16_t* block, std::uint16_t count, std::uint16_t overflow) {
     if (!overflowed(overflow))
         return 0;
     for (std::uint16_t i = 0; i < count; ++i)
         output[i] = static_cast<std::int16_t>(output[i] - block[i]);
     std::uint16_t clips = 0;
-    for (std::uint16_t i = 0; i < count; ++i) {
-        std::int32_t sum = std::int32_t{output[i]} + block[i];
-        if (sum > 32767 || sum < -32768) {
-            ++clips;
-            attenuateblock(block + i + 1, static_cast<std::uint16_t>(count - i - 1),
-                           static_cast<std::uint16_t>(clips * 100));
-            sum = sum > 0 ? 32767 : -32768;
+    for (std::uint16_t i = 0; i < count;) {
+        if (count - i >= chunkpad && addchunk(output + i, block + i)) {
+            i = static_cast<std::uint16_t>(i + chunkpad);
+            continue;
         }
-        output[i] = static_cast<std::int16_t>(sum);
+        // A chunk with a clip, or the last samples, go one by one.
+        const auto end = static_cast<std::uint16_t>(std::min(count, static_cast<std::uint16_t>(i + chunkpad)));
+        for (; i < end; ++i) {
+            std::int32_t sum = std::int32_t{output[i]} + block[i];
+            if (sum > 32767 || sum < -32768) {
+                ++clips;
+                attenuateblock(block + i + 1, static_cast<std::uint16_t>(count - i - 1),
+                               static_cast<std::uint16_t>(clips * 100));
+                sum = sum > 0 ? 32767 : -32768;
+            }
+            output[i] = static_cast<std::int16_t>(sum);
+        }
     }
     return clips;
 }
