@@ -70,6 +70,21 @@ TEST(attenuatechunks, attenuatesWholeChunksFromTheSource) {
     }
 }
 
+TEST(attenuatetwice, equalsTwoAttenuationsOneAfterTheOther) {
+    std::vector<std::int16_t> samples(65536 + chunkpad);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>(i * 3);
+    const std::uint16_t pairs[][2] = {{50, 0}, {50, 49}, {300, 100}, {1849, 2250}, {6000, 6000}, {100, 6100}};
+    for (const auto& pair : pairs) {
+        std::vector<std::int16_t> out(samples.size(), 7);
+        for (std::size_t at = 0, run = 1; at < 65536; at += run, run = run % 41 + 1)
+            attenuatetwice(out.data() + at, samples.data() + at, static_cast<std::uint16_t>(run), pair[0], pair[1]);
+        for (std::size_t i = 0; i < 65536; ++i)
+            ASSERT_EQ(out[i], attenuate(attenuate(samples[i], pair[0]), pair[1])) << i << " at " << pair[0] << ", "
+                                                                                   << pair[1];
+    }
+}
+
 TEST(wrapadd, addsEveryRunLengthInWrappingArithmeticAndFlagsOverflow) {
     std::vector<std::int16_t> block(65536);
     std::vector<std::int16_t> output(65536);

@@ -46,6 +46,25 @@ void attenuatechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t co
         out[i] = scalesample(in[i], f);
 }
 
+void attenuatetwice(std::int16_t* out, const std::int16_t* in, std::uint16_t count, std::uint16_t first,
+                    std::uint16_t second) {
+    if (second < 50) {
+        attenuatechunks(out, in, count, first);
+        return;
+    }
+    const std::uint16_t whole = wholechunks(count);
+    const dbscale f = scalefor(first);
+    const dbscale g = scalefor(second);
+#if TONWERK_WIDELANES
+    if (widelanes()) {
+        attenuatelanes(out, in, whole, f, g);
+        return;
+    }
+#endif
+    for (std::uint16_t i = 0; i < whole; ++i)
+        out[i] = scalesample(scalesample(in[i], f), g);
+}
+
 TONWERK_WIDECLONES std::uint16_t wrapadd(std::int16_t* output, const std::int16_t* block, std::uint16_t count,
                                           std::uint16_t overflow) {
     if (count < chunkpad) {

@@ -60,6 +60,12 @@ void attenuateblock(std::int16_t* buffer, std::uint16_t count, std::uint16_t hun
 // count; in may be out. Fewer than 50 hundredths copy the samples.
 void attenuatechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t count, std::uint16_t hundredths);
 
+// out[i] = in[i] attenuated by first and then by second hundredths, each as
+// attenuateblock does, in one pass over count samples rounded up to whole
+// chunks, as attenuatechunks does; in is not out. first is at least 50.
+void attenuatetwice(std::int16_t* out, const std::int16_t* in, std::uint16_t count, std::uint16_t first,
+                    std::uint16_t second);
+
 // out[i] = in[i] attenuated as attenuateblock does, for count samples. In
 // place (in is out) exactly count samples change; otherwise out may take its
 // last chunk whole, so both need chunkpad samples of room past count.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/decibel.h"
+#include "synth/engine/samplearith.h"
 
 namespace tonwerk {
 
@@ -108,15 +109,21 @@ void attackdecay::ramp(std::int16_t* block, const std::int16_t* from, std::uint1
     counter += count;
 }
 
-void attackdecay::shape(std::int16_t* block, const std::int16_t* from, std::uint16_t count) {
+void attackdecay::shape(std::int16_t* block, const std::int16_t* from, std::uint16_t count, std::uint16_t level) {
     if (!released && attack != 0 && attack <= shortattack && counter <= attack) {
         const auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>(count, attack - counter + 1));
-        ramp(block, from, n);
+        // The level goes first, over whole chunks that the rest writes over.
+        if (level >= 50) {
+            attenuatechunks(block, from, n, level);
+            ramp(block, block, n);
+        } else {
+            ramp(block, from, n);
+        }
         block += n;
         from += n;
         count = static_cast<std::uint16_t>(count - n);
     }
-    modulator::shape(block, from, count);
+    modulator::shape(block, from, count, level);
 }
 
 void attackdecay::decaystretches(std::uint16_t count, stretchlist& list) {

@@ -28,7 +28,7 @@ public:
     void skip(std::uint16_t count) override;
 
     // As the base does, but a short attack goes sample by sample.
-    void shape(std::int16_t* block, const std::int16_t* from, std::uint16_t count) override;
+    void shape(std::int16_t* block, const std::int16_t* from, std::uint16_t count, std::uint16_t level) override;
 
     // Hundredths of a dB applied to the last sample.
     std::uint16_t currentattenuation() const { return attenuation; }

@@ -40,15 +40,15 @@ std::int16_t* modchain::shape(std::int16_t* block, std::int16_t* spare, const st
     // writes over it from the samples it reads.
     std::int16_t* done = nullptr;  // the buffer holding them, once not the source
     const auto next = [&] { return done == block ? spare : block; };
-    if (level >= 50) {
-        std::int16_t* const to = next();
-        attenuatechunks(to, source, count, level);
-        done = to;
-    }
+    // The first modulator takes the level in its own pass.
     for (modulator* m = members.first; m != nullptr; m = m->links.next) {
         std::int16_t* const to = next();
-        m->shape(to, done != nullptr ? done : source, count);
+        m->shape(to, done != nullptr ? done : source, count, done != nullptr ? 0 : level);
         done = to;
+    }
+    if (done == nullptr && level >= 50) {
+        attenuatechunks(block, source, count, level);
+        done = block;
     }
     if (done == nullptr) {
         std::copy_n(source, count, block);

@@ -46,8 +46,10 @@ public:
 
 protected:
     // Writes count samples of from to the block attenuated stretch by
-    // stretch, as attenuaterun does; from may be the block itself.
-    virtual void shape(std::int16_t* block, const std::int16_t* from, std::uint16_t count);
+    // stretch, as attenuaterun does; from may be the block itself. With
+    // level hundredths of 50 or more (from then not the block) each sample
+    // is attenuated by the level first, in the same pass.
+    virtual void shape(std::int16_t* block, const std::int16_t* from, std::uint16_t count, std::uint16_t level);
 
 private:
     friend class modchain;

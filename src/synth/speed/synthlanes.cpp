@@ -58,6 +58,20 @@ namespace {
         storelanes(out + i, scalelanes(loadlanes(in + i), high, low, shift));
 }
 
+[[gnu::target("avx2")]] void attenuatelanes(std::int16_t* out, const std::int16_t* in, std::uint16_t whole,
+                                            const dbscale& f, const dbscale& g) {
+    const __m256i fhigh = _mm256_set1_epi16(static_cast<std::int16_t>(f.high));
+    const __m256i flow = _mm256_set1_epi16(static_cast<std::int16_t>(f.low));
+    const __m128i fshift = _mm_cvtsi32_si128(f.shift);
+    const __m256i ghigh = _mm256_set1_epi16(static_cast<std::int16_t>(g.high));
+    const __m256i glow = _mm256_set1_epi16(static_cast<std::int16_t>(g.low));
+    const __m128i gshift = _mm_cvtsi32_si128(g.shift);
+    for (std::uint16_t i = 0; i < whole; i = static_cast<std::uint16_t>(i + chunkpad)) {
+        const __m256i once = scalelanes(loadlanes(in + i), fhigh, flow, fshift);
+        storelanes(out + i, scalelanes(once, ghigh, glow, gshift));
+    }
+}
+
 // The seeds of even places in one register and of odd places in the other,
 // so that their entries interleave in order.
 [[gnu::target("avx2")]] std::uint16_t leaplanes(std::int16_t* table, std::uint16_t i, std::uint16_t count,

@@ -22,6 +22,11 @@ namespace tonwerk {
 [[gnu::target("avx2")]] void attenuatelanes(std::int16_t* out, const std::int16_t* in, std::uint16_t whole,
                                             const dbscale& f);
 
+// out[i] = scalesample(scalesample(in[i], f), g) for whole samples, a
+// multiple of chunkpad; in may be out.
+[[gnu::target("avx2")]] void attenuatelanes(std::int16_t* out, const std::int16_t* in, std::uint16_t whole,
+                                            const dbscale& f, const dbscale& g);
+
 // Whole leaps of the seeds from place i on, each of the seedleap seeds
 // writing the entry of every seedleap-th place; returns the place after the
 // last whole leap, the seeds moved on to it.
