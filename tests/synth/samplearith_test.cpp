@@ -78,7 +78,8 @@ TEST(attenuatetwice, equalsTwoAttenuationsOneAfterTheOther) {
     for (const auto& pair : pairs) {
         std::vector<std::int16_t> out(samples.size(), 7);
         for (std::size_t at = 0, run = 1; at < 65536; at += run, run = run % 41 + 1)
-            attenuatetwice(out.data() + at, samples.data() + at, static_cast<std::uint16_t>(run), pair[0], pair[1]);
+            attenuatetwice(out.data() + at, samples.data() + at, static_cast<std::uint16_t>(run), scalefor(pair[0]),
+                           pair[1]);
         for (std::size_t i = 0; i < 65536; ++i)
             ASSERT_EQ(out[i], attenuate(attenuate(samples[i], pair[0]), pair[1])) << i << " at " << pair[0] << ", "
                                                                                    << pair[1];

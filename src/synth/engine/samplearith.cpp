@@ -29,13 +29,10 @@ TONWERK_WIDECLONES void attenuateblock(std::int16_t* buffer, std::uint16_t count
     eachsample(buffer, count, [f](std::int16_t sample) { return scalesample(sample, f); });
 }
 
-void attenuatechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t count, std::uint16_t hundredths) {
-    const std::uint16_t whole = wholechunks(count);
-    if (hundredths < 50) {
-        std::copy_n(in, whole, out);
-        return;
-    }
-    const dbscale f = scalefor(hundredths);
+namespace {
+
+// out[i] = scalesample(in[i], f) for whole samples, a multiple of chunkpad.
+void scalechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t whole, const dbscale& f) {
 #if TONWERK_WIDELANES
     if (widelanes()) {
         attenuatelanes(out, in, whole, f);
@@ -46,14 +43,23 @@ void attenuatechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t co
         out[i] = scalesample(in[i], f);
 }
 
-void attenuatetwice(std::int16_t* out, const std::int16_t* in, std::uint16_t count, std::uint16_t first,
+}  // namespace
+
+void attenuatechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t count, std::uint16_t hundredths) {
+    const std::uint16_t whole = wholechunks(count);
+    if (hundredths < 50)
+        std::copy_n(in, whole, out);
+    else
+        scalechunks(out, in, whole, scalefor(hundredths));
+}
+
+void attenuatetwice(std::int16_t* out, const std::int16_t* in, std::uint16_t count, const dbscale& f,
                     std::uint16_t second) {
+    const std::uint16_t whole = wholechunks(count);
     if (second < 50) {
-        attenuatechunks(out, in, count, first);
+        scalechunks(out, in, whole, f);
         return;
     }
-    const std::uint16_t whole = wholechunks(count);
-    const dbscale f = scalefor(first);
     const dbscale g = scalefor(second);
 #if TONWERK_WIDELANES
     if (widelanes()) {

@@ -60,10 +60,10 @@ void attenuateblock(std::int16_t* buffer, std::uint16_t count, std::uint16_t hun
 // count; in may be out. Fewer than 50 hundredths copy the samples.
 void attenuatechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t count, std::uint16_t hundredths);
 
-// out[i] = in[i] attenuated by first and then by second hundredths, each as
-// attenuateblock does, in one pass over count samples rounded up to whole
-// chunks, as attenuatechunks does; in is not out. first is at least 50.
-void attenuatetwice(std::int16_t* out, const std::int16_t* in, std::uint16_t count, std::uint16_t first,
+// out[i] = in[i] through scalesample by f and then attenuated by second
+// hundredths as attenuateblock does, in one pass over count samples rounded
+// up to whole chunks, as attenuatechunks does; in is not out.
+void attenuatetwice(std::int16_t* out, const std::int16_t* in, std::uint16_t count, const dbscale& f,
                     std::uint16_t second);
 
 // out[i] = in[i] attenuated as attenuateblock does, for count samples. In
