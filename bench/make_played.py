@@ -4,21 +4,16 @@ note's start, end and velocity move by a small seeded random amount, so that
 few notes of the tune sound exactly alike. Everything else stays as it was.
 Usage: make_played.py [--seed N] INPUT.mid OUTPUT.mid"""
 
+import pathlib
 import random
 import struct
 import sys
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "examples"))
+from make_examples import varint  # noqa: E402  the MIDI variable-length quantity
+
 VELOCITY_SWING = 6     # a note's velocity moves by at most this much
 TICKS_PER_SWING = 96   # its start and end move by at most 1/96 of a quarter
-
-
-def varint(value):
-    out = [value & 0x7F]
-    value >>= 7
-    while value:
-        out.insert(0, 0x80 | (value & 0x7F))
-        value >>= 7
-    return bytes(out)
 
 
 def readvarint(data, at):
