@@ -96,13 +96,13 @@ TEST(wrapadd, addsEveryRunLengthInWrappingArithmeticAndFlagsOverflow) {
     std::vector<std::int16_t> mixed = output;
     for (std::size_t at = 0, run = 1; at < block.size(); run = run % 41 + 1) {
         const auto length = static_cast<std::uint16_t>(std::min<std::size_t>(run == 41 ? 500 : run, block.size() - at));
-        std::uint16_t expected = 0;
+        bool expected = false;
         for (std::size_t i = at; i < at + length; ++i) {
             const std::int32_t sum = std::int32_t{output[i]} + block[i];
             if (sum > 32767 || sum < -32768)
-                expected = 0x8000;
+                expected = true;
         }
-        ASSERT_EQ(wrapadd(mixed.data() + at, block.data() + at, length, 0) & 0x8000, expected)
+        ASSERT_EQ(wrapadd(mixed.data() + at, block.data() + at, length), expected)
             << "run of " << length << " at " << at;
         at += length;
     }

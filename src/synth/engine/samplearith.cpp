@@ -9,19 +9,6 @@
 
 namespace tonwerk {
 
-namespace {
-
-// Sums that leave the 16-bit range have their sign unlike both summands'.
-inline std::uint16_t wrapsample(std::int16_t& output, std::int16_t block, std::uint16_t overflow) {
-    const auto o = static_cast<std::uint16_t>(output);
-    const auto b = static_cast<std::uint16_t>(block);
-    const auto sum = static_cast<std::uint16_t>(o + b);
-    output = static_cast<std::int16_t>(sum);
-    return static_cast<std::uint16_t>(overflow | ((o ^ sum) & (b ^ sum)));
-}
-
-}  // namespace
-
 TONWERK_WIDECLONES void attenuateblock(std::int16_t* buffer, std::uint16_t count, std::uint16_t hundredths) {
     if (hundredths < 50)
         return;
@@ -71,12 +58,25 @@ void attenuatetwice(std::int16_t* out, const std::int16_t* in, std::uint16_t cou
         out[i] = scalesample(scalesample(in[i], f), g);
 }
 
-TONWERK_WIDECLONES std::uint16_t wrapadd(std::int16_t* output, const std::int16_t* block, std::uint16_t count,
-                                          std::uint16_t overflow) {
+namespace {
+
+// Sums that leave the 16-bit range have their sign unlike both summands':
+// bit 15 of the result is set for them.
+inline std::uint16_t wrapsample(std::int16_t& output, std::int16_t block) {
+    const auto o = static_cast<std::uint16_t>(output);
+    const auto b = static_cast<std::uint16_t>(block);
+    const auto sum = static_cast<std::uint16_t>(o + b);
+    output = static_cast<std::int16_t>(sum);
+    return static_cast<std::uint16_t>((o ^ sum) & (b ^ sum));
+}
+
+// wrapadd in the baseline loops.
+TONWERK_WIDECLONES bool wrapsamples(std::int16_t* output, const std::int16_t* block, std::uint16_t count) {
+    std::uint16_t overflow = 0;
     if (count < chunkpad) {
         for (std::uint16_t i = 0; i < count; ++i)
-            overflow = wrapsample(output[i], block[i], overflow);
-        return overflow;
+            overflow |= wrapsample(output[i], block[i]);
+        return (overflow & 0x8000u) != 0;
     }
 
     // The last chunk's sums are formed from the output before any of it
@@ -85,13 +85,28 @@ TONWERK_WIDECLONES std::uint16_t wrapadd(std::int16_t* output, const std::int16_
     std::int16_t last[chunkpad];
     for (std::uint16_t j = 0; j < chunkpad; ++j) {
         last[j] = output[lastat + j];
-        overflow = wrapsample(last[j], block[lastat + j], overflow);
+        overflow |= wrapsample(last[j], block[lastat + j]);
     }
     const std::uint16_t whole = wholechunks(lastat);
     for (std::uint16_t i = 0; i < whole; ++i)
-        overflow = wrapsample(output[i], block[i], overflow);
+        overflow |= wrapsample(output[i], block[i]);
     std::memcpy(output + lastat, last, sizeof last);
-    return overflow;
+    return (overflow & 0x8000u) != 0;
+}
+
+#if TONWERK_WIDELANES
+// Asked once as the program starts, so that a mix costs no further test.
+const bool widemix = widelanes();
+#endif
+
+}  // namespace
+
+bool wrapadd(std::int16_t* output, const std::int16_t* block, std::uint16_t count) {
+#if TONWERK_WIDELANES
+    if (count >= chunkpad && widemix)
+        return wraplanes(output, block, count);
+#endif
+    return wrapsamples(output, block, count);
 }
 
 namespace {
@@ -101,7 +116,7 @@ namespace {
 inline bool addchunk(std::int16_t* output, const std::int16_t* block) {
     std::int16_t sums[chunkpad];
     std::memcpy(sums, output, sizeof sums);
-    if (overflowed(wrapadd(sums, block, chunkpad, 0)))
+    if (wrapadd(sums, block, chunkpad))
         return false;
     std::memcpy(output, sums, sizeof sums);
     return true;
@@ -109,9 +124,7 @@ inline bool addchunk(std::int16_t* output, const std::int16_t* block) {
 
 }  // namespace
 
-std::uint16_t settlemix(std::int16_t* output, std::int16_t* block, std::uint16_t count, std::uint16_t overflow) {
-    if (!overflowed(overflow))
-        return 0;
+std::uint16_t settlemix(std::int16_t* output, std::int16_t* block, std::uint16_t count) {
     for (std::uint16_t i = 0; i < count; ++i)
         output[i] = static_cast<std::int16_t>(output[i] - block[i]);
     std::uint16_t clips = 0;
@@ -134,11 +147,6 @@ std::uint16_t settlemix(std::int16_t* output, std::int16_t* block, std::uint16_t
         }
     }
     return clips;
-}
-
-std::uint16_t mixadd(std::int16_t* output, std::int16_t* block, std::uint16_t count) {
-    // The wrapping sums undo exactly when one of them overflowed.
-    return settlemix(output, block, count, wrapadd(output, block, count, 0));
 }
 
 }  // namespace tonwerk

@@ -76,22 +76,20 @@ inline void attenuaterun(std::int16_t* out, const std::int16_t* in, std::uint16_
         attenuatechunks(out, in, count, hundredths);
 }
 
-// Adds the block into the output, saturating; at the k-th clip the rest of the
-// block is lowered by k dB more. Returns the number of clips.
-std::uint16_t mixadd(std::int16_t* output, std::int16_t* block, std::uint16_t count);
-
 // The first half of a mix: adds the block into the output in 16-bit wrapping
-// arithmetic; returns overflow with bit 15 set if any sum overflowed.
-std::uint16_t wrapadd(std::int16_t* output, const std::int16_t* block, std::uint16_t count, std::uint16_t overflow);
-
-// True when wrapadd's result tells of a sum that overflowed.
-inline bool overflowed(std::uint16_t overflow) {
-    return (overflow & 0x8000u) != 0;
-}
+// arithmetic; true when any sum overflowed.
+bool wrapadd(std::int16_t* output, const std::int16_t* block, std::uint16_t count);
 
 // The second half of a mix whose wrapping sums of the whole block are in the
-// output: with bit 15 of overflow set, takes the block out and adds it again
-// as mixadd does. Returns the number of clips.
-std::uint16_t settlemix(std::int16_t* output, std::int16_t* block, std::uint16_t count, std::uint16_t overflow);
+// output and overflowed: takes the block out and adds it again as mixadd
+// does. Returns the number of clips.
+std::uint16_t settlemix(std::int16_t* output, std::int16_t* block, std::uint16_t count);
+
+// Adds the block into the output, saturating; at the k-th clip the rest of the
+// block is lowered by k dB more. Returns the number of clips.
+inline std::uint16_t mixadd(std::int16_t* output, std::int16_t* block, std::uint16_t count) {
+    // The wrapping sums undo exactly when one of them overflowed.
+    return wrapadd(output, block, count) ? settlemix(output, block, count) : 0;
+}
 
 }  // namespace tonwerk

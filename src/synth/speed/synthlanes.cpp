@@ -145,6 +145,27 @@ namespace {
     }
 }
 
+[[gnu::target("avx2")]] bool wraplanes(std::int16_t* output, const std::int16_t* block, std::uint16_t count) {
+    // A sum overflowed exactly where it differs from the saturating one. The
+    // last chunk's sums are formed from the output before any of it changes,
+    // and stored after the whole chunks.
+    const auto lastat = static_cast<std::uint16_t>(count - chunkpad);
+    const __m256i lastoutput = loadlanes(output + lastat);
+    const __m256i lastblock = loadlanes(block + lastat);
+    const __m256i lastsums = _mm256_add_epi16(lastoutput, lastblock);
+    __m256i differ = _mm256_xor_si256(lastsums, _mm256_adds_epi16(lastoutput, lastblock));
+#pragma GCC unroll 2
+    for (std::size_t i = 0; i < lastat; i += chunkpad) {
+        const __m256i o = loadlanes(output + i);
+        const __m256i b = loadlanes(block + i);
+        const __m256i sums = _mm256_add_epi16(o, b);
+        storelanes(output + i, sums);
+        differ = _mm256_or_si256(differ, _mm256_xor_si256(sums, _mm256_adds_epi16(o, b)));
+    }
+    storelanes(output + lastat, lastsums);
+    return _mm256_testz_si256(differ, differ) == 0;
+}
+
 }  // namespace tonwerk
 
 #endif

@@ -1,6 +1,6 @@
 // The synthesizer's loops in AVX2 lanes, for those the compiler does not
-// vectorise well by itself: stretch attenuation, random tables, and the
-// smoothing and normalisation of wave tables. Each gives exactly what its
+// vectorise well by itself: stretch attenuation, random tables, the
+// smoothing and normalisation of wave tables, and the mix. Each gives exactly what its
 // baseline loop gives; the callers take them where TONWERK_WIDELANES is 1
 // and the processor has AVX2 (widelanes()).
 #pragma once
@@ -43,6 +43,11 @@ namespace tonwerk {
 // scalesample(e, fraction).
 [[gnu::target("avx2")]] void normaliselanes(std::int16_t* table, std::uint16_t count, std::uint16_t offset,
                                             std::int16_t whole, const dbscale& fraction);
+
+// Adds count samples (at least chunkpad) of the block into the output in
+// 16-bit wrapping arithmetic, touching no sample past count; true when any
+// sum left the 16-bit range.
+[[gnu::target("avx2")]] bool wraplanes(std::int16_t* output, const std::int16_t* block, std::uint16_t count);
 
 }  // namespace tonwerk
 

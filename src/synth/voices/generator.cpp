@@ -34,14 +34,14 @@ void generator::produce(std::int16_t* buffer, std::uint32_t count, std::uint32_t
             chain.skip(n);
             skip(n);
             // A clip lowers the rest of the block, so the mix works on a copy.
-            const std::uint16_t overflow = wrapadd(buffer, kept, n, 0);
+            const bool overflow = wrapadd(buffer, kept, n);
             // The next block's kept samples, a cache line at a time, are
             // fetched while the other voices play.
             for (std::uint16_t i = 0; i < voiceblock; i = static_cast<std::uint16_t>(i + 32))
                 __builtin_prefetch(kept + n + i);
-            if (overflowed(overflow)) {
+            if (overflow) {
                 std::copy_n(kept, n, block);
-                clips = settlemix(buffer, block, n, overflow);
+                clips = settlemix(buffer, block, n);
             }
         } else {
             if (take.replays())
