@@ -95,6 +95,24 @@ TEST(selectperiod, fitsTheTablesFromThreeHertzUp) {
     }
 }
 
+TEST(readsteps, readsEveryStepAndWritesNoFurther) {
+    // Runs that end inside a pass and on its last entry, from the table's
+    // last entry, for steps up to the largest the period selection takes.
+    std::vector<std::int16_t> table(wavetablesize);
+    for (std::size_t c = 0; c < table.size(); ++c)
+        table[c] = static_cast<std::int16_t>(c * 7919 - 32768);
+    for (const std::uint32_t step : {1u, 2u, 6u, 23u, 41u}) {
+        for (std::uint16_t n = 1; n <= 50; ++n) {
+            const std::size_t from = wavetablesize - 1 - (n - 1u) * step;
+            std::vector<std::int16_t> out(n + chunkpad, 5);
+            readsteps(out.data(), table.data() + from, step, n);
+            for (std::uint16_t k = 0; k < n; ++k)
+                ASSERT_EQ(out[k], table[from + k * step]) << step << ", " << n << " at " << k;
+            EXPECT_TRUE(std::all_of(out.begin() + n, out.end(), [](std::int16_t e) { return e == 5; }));
+        }
+    }
+}
+
 TEST(normalisetable, removesTheMeanAndScalesToFullScale) {
     std::vector<std::int16_t> table = {100, 300, 200, 400};  // mean 250
     normalisetable(table.data(), 4);

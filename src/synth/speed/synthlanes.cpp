@@ -47,6 +47,13 @@ namespace {
     return _mm256_min_epu32(twice, _mm256_sub_epi32(twice, modulus));
 }
 
+// The low 16 bits of the 32-bit lanes of a and then of b, in order.
+[[gnu::target("avx2")]] inline __m256i lowhalves(__m256i a, __m256i b) {
+    const __m256i low = _mm256_set1_epi32(0xffff);
+    const __m256i packed = _mm256_packus_epi32(_mm256_and_si256(a, low), _mm256_and_si256(b, low));
+    return _mm256_permute4x64_epi64(packed, 0xd8);
+}
+
 }  // namespace
 
 [[gnu::target("avx2")]] void attenuatelanes(std::int16_t* out, const std::int16_t* in, std::uint16_t whole,
@@ -99,6 +106,39 @@ namespace {
         seeds[2 * k + 1] = static_cast<std::uint32_t>(oddseeds[k]);
     }
     return i;
+}
+
+// Sixteen entries a pass, each 32-bit gather taking an entry in the low half
+// of a lane. The last pass, of 1 to 16 entries, gathers all but the last
+// and stores them a pair at a time; the last entry, whose gather would read
+// past it, is read alone.
+[[gnu::target("avx2")]] void steplanes(std::int16_t* out, const std::int16_t* from, std::uint32_t step,
+                                       std::uint16_t n) {
+    const auto base = reinterpret_cast<const int*>(from);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i stride = _mm256_set1_epi32(static_cast<int>(step));
+    const __m256i pass = _mm256_set1_epi32(static_cast<int>(step * chunkpad));
+    __m256i first = _mm256_mullo_epi32(lanes, stride);
+    __m256i second = _mm256_add_epi32(first, _mm256_slli_epi32(stride, 3));
+    std::uint16_t k = 0;
+    for (; k + chunkpad < n; k = static_cast<std::uint16_t>(k + chunkpad)) {
+        const __m256i a = _mm256_i32gather_epi32(base, first, 2);
+        const __m256i b = _mm256_i32gather_epi32(base, second, 2);
+        storelanes(out + k, lowhalves(a, b));
+        first = _mm256_add_epi32(first, pass);
+        second = _mm256_add_epi32(second, pass);
+    }
+    if (k == n)
+        return;
+    const __m256i left = _mm256_set1_epi32(n - k);
+    const __m256i gathered = _mm256_sub_epi32(left, _mm256_set1_epi32(1));
+    const __m256i upper = _mm256_add_epi32(lanes, _mm256_set1_epi32(8));
+    const __m256i none = _mm256_setzero_si256();
+    const __m256i a = _mm256_mask_i32gather_epi32(none, base, first, _mm256_cmpgt_epi32(gathered, lanes), 2);
+    const __m256i b = _mm256_mask_i32gather_epi32(none, base, second, _mm256_cmpgt_epi32(gathered, upper), 2);
+    const __m256i pairs = _mm256_cmpgt_epi32(_mm256_srli_epi32(left, 1), lanes);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(out + k), pairs, lowhalves(a, b));
+    out[n - 1] = from[(n - 1u) * step];
 }
 
 // Sixteen averages at a time, the gather formed as they are written. The

@@ -1,8 +1,8 @@
 // The synthesizer's loops in AVX2 lanes, for those the compiler does not
-// vectorise well by itself: stretch attenuation, random tables, the
-// smoothing and normalisation of wave tables, and the mix. Each gives exactly what its
-// baseline loop gives; the callers take them where TONWERK_WIDELANES is 1
-// and the processor has AVX2 (widelanes()).
+// vectorise well by itself: stretch attenuation, random tables, strided
+// table reads, the smoothing and normalisation of wave tables, and the mix.
+// Each gives exactly what its baseline loop gives; the callers take them
+// where TONWERK_WIDELANES is 1 and the processor has AVX2 (widelanes()).
 #pragma once
 
 #include <array>
@@ -32,6 +32,10 @@ namespace tonwerk {
 // last whole leap, the seeds moved on to it.
 [[gnu::target("avx2")]] std::uint16_t leaplanes(std::int16_t* table, std::uint16_t i, std::uint16_t count,
                                                 std::array<std::uint32_t, seedleap>& seeds);
+
+// out[k] = from[k × step] for n entries, eight at a time by 32-bit gathers.
+[[gnu::target("avx2")]] void steplanes(std::int16_t* out, const std::int16_t* from, std::uint32_t step,
+                                       std::uint16_t n);
 
 // averagepairs, given last, the average of the period's last two entries (or
 // its only entry): the lanes past the period take it.

@@ -15,6 +15,7 @@ void noisegen::fill(std::int16_t* block, std::uint16_t count) {
     steptable(block, count, table.data(), [this](std::uint32_t c) {
         if (c == 0)
             draw();
+        return table.data();
     });
 }
 

@@ -72,26 +72,24 @@ void pluckgen::smooth() {
 }
 
 void pluckgen::fill(std::int16_t* block, std::uint16_t count) {
+    if (fadelength == 1) {
+        // A fade over one period plays the current table as it is.
+        steptable(block, count, current, [this](std::uint32_t) {
+            smooth();
+            return current;
+        });
+        return;
+    }
     const std::uint32_t length = period.length;
     const std::uint32_t step = period.step;
     std::uint32_t c = position % length;
     for (std::uint16_t i = 0; i < count;) {
-        // The samples up to the end of the period share one fade counter;
-        // a fade over one period plays the current table as it is.
-        const std::uint32_t left = step == 1 ? length - c : stepsto(length - c);
-        const auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>(left, count - i));
-        if (fadelength == 1 && step == 1) {
-            std::copy_n(current + c, n, block + i);
-            c += n;
-        } else if (fadelength == 1) {
-            for (std::uint16_t k = 0; k < n; ++k, c += step)
-                block[i + k] = current[c];
-        } else {
-            const std::int32_t now = fadecounter;
-            const std::int32_t before = fadelength - fadecounter;
-            for (std::uint16_t k = 0; k < n; ++k, c += step)
-                block[i + k] = fade(current[c] * now + other[c] * before);
-        }
+        // The samples up to the end of the period share one fade counter.
+        const auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>(stepsto(length - c), count - i));
+        const std::int32_t now = fadecounter;
+        const std::int32_t before = fadelength - fadecounter;
+        for (std::uint16_t k = 0; k < n; ++k, c += step)
+            block[i + k] = fade(current[c] * now + other[c] * before);
         i = static_cast<std::uint16_t>(i + n);
         if (c < length)
             break;

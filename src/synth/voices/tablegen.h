@@ -18,6 +18,9 @@ struct waveperiod {
 // The smallest step, and its period, for a phase step of at least 1 (frequency / 5).
 waveperiod selectperiod(std::uint16_t phasestep);
 
+// out[k] = from[k × step] for n entries.
+void readsteps(std::int16_t* out, const std::int16_t* from, std::uint32_t step, std::uint16_t n);
+
 class tablegen : public generator {
 public:
     // Adds the next count samples of the held or released note.
@@ -31,7 +34,7 @@ protected:
     // Writes count entries of the table into the block, stepping through the
     // period from the position, and advances the position; each time a step
     // passes the period's end, wrapped is called with the table position it
-    // comes to.
+    // comes to and returns the table to read on.
     template <typename Wrapped>
     void steptable(std::int16_t* block, std::uint16_t count, const std::int16_t* table, Wrapped wrapped) {
         const std::uint32_t length = period.length;
@@ -40,19 +43,17 @@ protected:
         for (std::uint16_t i = 0; i < count;) {
             // The samples before a step passes the period's end, read in one run.
             const auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>((length - c + step - 1) / step, count - i));
-            if (step == 1) {
+            if (step == 1)
                 std::copy_n(table + c, n, block + i);
-                c += n;
-            } else {
-                for (std::uint16_t k = 0; k < n; ++k, c += step)
-                    block[i + k] = table[c];
-            }
+            else
+                readsteps(block + i, table + c, step, n);
+            c += n * step;
             i = static_cast<std::uint16_t>(i + n);
             if (c < length)
                 break;
             // The step is shorter than the period, so one subtraction wraps.
             c -= length;
-            wrapped(c);
+            table = wrapped(c);
         }
         position += std::uint32_t{count} * period.step;
     }

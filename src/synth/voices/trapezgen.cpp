@@ -36,7 +36,7 @@ trapezgen::trapezgen(mixgroup& group, std::uint16_t frequency, std::uint16_t dur
             value = (p - c) * -32768 / rise;
         table[static_cast<std::size_t>(c)] = static_cast<std::int16_t>(value);
     }
-    steptable(walk.data(), span, table.data(), [](std::uint32_t) {});
+    steptable(walk.data(), span, table.data(), [&table](std::uint32_t) { return table.data(); });
     position = 0;
     // Past its end the walk repeats its start, for the blocks that read on.
     repeatperiod(walk.data(), span, std::size_t{span} + voiceblock + chunkpad);
