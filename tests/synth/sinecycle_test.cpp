@@ -59,6 +59,28 @@ TEST(sinecycle, makesALevelFromTheTableWhenItsUnattenuatedCycleIsTheOneGiven) {
         ASSERT_EQ(samples[i], attenuate(sinevalue(1000u * i), 500)) << i;
 }
 
+TEST(sinecycle, findsEachKeptCycleWhileSlotsChangeHands) {
+    // Rounds of notes over more step and level pairs than there are slots,
+    // each round letting go of the last one's cycles and sharing some of them.
+    for (std::uint32_t round = 0; round < 4; ++round) {
+        std::vector<std::unique_ptr<sinecycle>> held;
+        for (std::uint32_t k = 0; k < 300; ++k)
+            held.push_back(std::make_unique<sinecycle>(2000 + (k + round * 100) % 400, (k + round) % 3));
+        for (std::uint32_t k = 0; k < 300; ++k) {
+            const std::uint32_t step = 2000 + (k + round * 100) % 400;
+            const auto db = static_cast<std::uint16_t>((k + round) % 3);
+            const std::int16_t* const samples = held[k]->samplesat(k, 20, db);
+            if (samples == nullptr)
+                continue;
+            const sinecycle again(step, db, false);
+            ASSERT_EQ(again.samplesat(k, 20, db), samples) << step << " at " << db;
+            for (std::uint16_t i = 0; i < 20; ++i)
+                ASSERT_EQ(samples[i], attenuate(sinevalue(step * (k + i)), static_cast<std::uint16_t>(db * 100)))
+                    << step << " at " << db;
+        }
+    }
+}
+
 TEST(leveldb, roundsTheLevelAsTheAttenuationDoes) {
     const std::pair<std::uint16_t, std::uint16_t> levels[] = {{0, 0}, {1, 1}, {17, 17}, {60, 60}, {61, 60}, {656, 1}};
     for (const auto& [level, db] : levels)

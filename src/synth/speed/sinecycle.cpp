@@ -22,17 +22,21 @@ constexpr std::uint16_t unusedkept = 48;
 
 static_assert(sineperiod + voiceblock - 1 + chunkpad <= UINT16_MAX, "a cycle is attenuated in one block");
 
+// Lists the slots are found in by their key; about one slot a list.
+constexpr std::uint16_t listcount = 256;
+
 struct cycleslot {
     std::unique_ptr<std::int16_t[]> samples;  // null: a free slot
+    std::uint64_t key = 0;                    // the step and level as one number, 0 for a free slot
     std::uint32_t lastuse = 0;                // the note start that last took it
     std::uint16_t users = 0;
+    std::uint16_t following = 0;              // the next slot of the key's list, plus 1; 0 ends it
 };
 
 struct cyclestore {
     std::array<cycleslot, slotcount> slots;
-    // Each slot's step and level as one number, 0 for a free slot: the
-    // lookup at every note start scans these alone.
-    std::array<std::uint64_t, slotcount> keys{};
+    // The first slot of each list, plus 1; 0 for an empty list.
+    std::array<std::uint16_t, listcount> lists{};
     std::uint32_t starts = 0;
 };
 
@@ -66,24 +70,36 @@ std::uint64_t keyof(std::uint32_t step, std::uint16_t db) {
     return std::uint64_t{step} * 65536 + db + 1;
 }
 
+// The list of slots that holds the key: the top bits of its product with a
+// constant whose bits are well mixed.
+std::uint16_t listof(std::uint64_t key) {
+    return static_cast<std::uint16_t>((key * 0x9e3779b97f4a7c15u) >> 56);
+}
+
 // The slot that keeps the cycle of the step at db; slotcount when none does.
-// The keys are first compared a group at a time, in a loop that vectorises,
-// and only the group that holds the key is searched.
 std::uint16_t keptslot(std::uint32_t step, std::uint16_t db) {
-    constexpr std::uint16_t group = 16;
-    static_assert(slotcount % group == 0, "the keys divide into whole groups");
     const std::uint64_t key = keyof(step, db);
-    for (std::uint16_t g = 0; g < slotcount; g = static_cast<std::uint16_t>(g + group)) {
-        bool any = false;
-        for (std::uint16_t i = 0; i < group; ++i)
-            any |= store.keys[g + i] == key;
-        if (!any)
-            continue;
-        for (std::uint16_t i = g;; ++i)
-            if (store.keys[i] == key)
-                return i;
-    }
+    for (std::uint16_t next = store.lists[listof(key)]; next != 0; next = store.slots[next - 1].following)
+        if (store.slots[next - 1].key == key)
+            return static_cast<std::uint16_t>(next - 1);
     return slotcount;
+}
+
+// Gives the slot the key (0 for none), moving it to the key's list.
+void setkey(std::uint16_t slot, std::uint64_t key) {
+    cycleslot& s = store.slots[slot];
+    if (s.key != 0) {
+        std::uint16_t* link = &store.lists[listof(s.key)];
+        while (*link != slot + 1)
+            link = &store.slots[*link - 1].following;
+        *link = s.following;
+    }
+    s.key = key;
+    if (key != 0) {
+        std::uint16_t& first = store.lists[listof(key)];
+        s.following = first;
+        first = static_cast<std::uint16_t>(slot + 1);
+    }
 }
 
 // One repetition followed by a sweep block's worth of its start and the
@@ -138,11 +154,11 @@ sinecycle::sinecycle(std::uint32_t step, std::uint16_t db, bool build) : step(st
         // from it.
         cycleslot& s = store.slots[found];
         s.samples.reset();
-        store.keys[found] = 0;
+        setkey(found, 0);
         s.samples = buildcycle(step, db);
         if (s.samples == nullptr)
             return;
-        store.keys[found] = keyof(step, db);
+        setkey(found, keyof(step, db));
         s.users = 0;
     }
     cycleslot& s = store.slots[found];
@@ -158,9 +174,7 @@ sinecycle::~sinecycle() {
         --store.slots[slot].users;
 }
 
-void sinecycle::retake(std::uint16_t level) {
-    if (level == db)
-        return;
+void sinecycle::moveto(std::uint16_t level) {
     if (length != 0)
         --store.slots[slot].users;
     db = level;
@@ -174,14 +188,6 @@ void sinecycle::retake(std::uint16_t level) {
     slot = found;
     length = repetition(step);
     samples = s.samples.get();
-}
-
-const std::int16_t* sinecycle::samplesat(std::uint32_t first, std::uint16_t count, std::uint16_t level) const {
-    if (length == 0 || level != db || count == 0)
-        return nullptr;
-    if (std::uint64_t{step} * (std::uint64_t{first} + count - 1u) > UINT32_MAX)
-        return nullptr;
-    return samples + first % length;
 }
 
 }  // namespace tonwerk

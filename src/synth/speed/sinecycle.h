@@ -29,15 +29,27 @@ public:
     // Moves to the kept cycle of the step at level whole dB when there is
     // one, building none, so that rendering never allocates; otherwise the
     // voice has no cycle from now on. Does nothing at the present level.
-    void retake(std::uint16_t level);
+    void retake(std::uint16_t level) {
+        if (level != db)
+            moveto(level);
+    }
 
     // The step's samples first .. first + count - 1 (count at most a sweep
     // block) at level whole dB, the phase products taken in 32 bits, readable
     // chunkpad samples further; null when the voice has no cycle at the level,
     // count is 0 or a product wraps.
-    const std::int16_t* samplesat(std::uint32_t first, std::uint16_t count, std::uint16_t level) const;
+    const std::int16_t* samplesat(std::uint32_t first, std::uint16_t count, std::uint16_t level) const {
+        if (length == 0 || level != db || count == 0)
+            return nullptr;
+        if (std::uint64_t{step} * (std::uint64_t{first} + count - 1u) > UINT32_MAX)
+            return nullptr;
+        return samples + first % length;
+    }
 
 private:
+    // retake at another level than the present one.
+    void moveto(std::uint16_t level);
+
     std::uint32_t step;
     std::uint16_t db;
     std::uint16_t length = 0;  // samples in one repetition; 0: no cycle
