@@ -263,8 +263,9 @@ TEST(modchain, shapesEachStretchAsTheLevelAndModulatorsOneAfterTheOther) {
 
 TEST(modchain, shapesEveryOrderOfModulatorsAsTheyApplyInTurn) {
     // Tremolo before and after the envelope, each alone, and no modulator at
-    // all; with and without a level.
-    const std::vector<std::string> chains = {"te", "et", "t", "e", ""};
+    // all; a swing too deep for a table of runs ('d') in each place; chains
+    // longer than one pass takes; with and without a level.
+    const std::vector<std::string> chains = {"te", "et", "t", "e", "", "de", "ed", "tde", "etet"};
     for (const std::string& kinds : chains) {
         for (const std::uint16_t level : {0, 300}) {
             modchain chain;
@@ -273,6 +274,8 @@ TEST(modchain, shapesEveryOrderOfModulatorsAsTheyApplyInTurn) {
                 for (modchain* c : {&chain, &literal}) {
                     if (kind == 't')
                         new tremolo(c, 7, 20);
+                    else if (kind == 'd')
+                        new tremolo(c, 3, 3277);
                     else
                         new attackdecay(c, 250, 8, 400, 150, 150);
                 }

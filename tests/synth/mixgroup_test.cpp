@@ -96,11 +96,12 @@ public:
         for (std::uint16_t i = 0; i < count; ++i)
             block[i] = static_cast<std::int16_t>(block[i] * 2);
     }
-    std::uint16_t stretches(std::uint16_t count, dbrun* runs) override {
-        runs[0] = {count, 0};
-        return 1;
+    void startrun() override {
+        runleft = endless;
+        rundb = 0;
     }
-    void skip(std::uint16_t) override { log += std::string("s") + tag; }
+    void attenuateeach(std::int16_t*, std::uint16_t) override {}
+    void moveon(std::uint16_t) override { log += std::string("s") + tag; }
 
 private:
     char tag;

@@ -47,42 +47,53 @@ TEST(attenuateblock, equalsAttenuateForEverySampleAndDecibel) {
     }
 }
 
-// Below 50 hundredths the chunks are copied.
+// At 0 dB the chunks are copied.
 TEST(attenuatechunks, attenuatesWholeChunksFromTheSource) {
     std::vector<std::int16_t> samples(65536 + chunkpad);
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<std::int16_t>(i);
-    // Every whole dB, each with its own shift, and below 50 hundredths a copy.
-    std::vector<std::uint16_t> attenuations = {0, 49};
-    for (std::uint16_t db = 1; db <= 61; ++db)
-        attenuations.push_back(static_cast<std::uint16_t>(db * 100));
-    for (const std::uint16_t hundredths : attenuations) {
-        std::vector<std::int16_t> out(samples.size(), 7);
-        for (std::size_t at = 0, run = 1; at < 65536; at += run, run = run % 41 + 1)
-            attenuatechunks(out.data() + at, samples.data() + at, static_cast<std::uint16_t>(run), hundredths);
-        for (std::size_t i = 0; i < 65536; ++i)
-            ASSERT_EQ(out[i], attenuate(samples[i], hundredths)) << i << " at " << hundredths;
+    // Every whole dB, each with its own shift, in each place of the pass.
+    for (std::uint16_t db = 0; db <= 60; ++db) {
+        const auto hundredths = static_cast<std::uint16_t>(db * 100);
+        for (std::size_t place = 0; place < passfactors; ++place) {
+            passdbs dbs{};
+            dbs[place] = db;
+            std::vector<std::int16_t> out(samples.size(), 7);
+            for (std::size_t at = 0, run = 1; at < 65536; at += run, run = run % 41 + 1)
+                attenuatechunks(out.data() + at, samples.data() + at, static_cast<std::uint16_t>(run), dbs);
+            for (std::size_t i = 0; i < 65536; ++i)
+                ASSERT_EQ(out[i], attenuate(samples[i], hundredths)) << i << " at " << db << " dB";
+        }
         // A run of 17 writes two chunks and nothing beyond them.
         std::vector<std::int16_t> room(2 * chunkpad + 1, 7);
-        attenuatechunks(room.data(), samples.data() + 30000, 17, hundredths);
+        attenuatechunks(room.data(), samples.data() + 30000, 17, {db});
         EXPECT_EQ(room[2 * chunkpad - 1], attenuate(samples[30000 + 2 * chunkpad - 1], hundredths));
         EXPECT_EQ(room[2 * chunkpad], 7);
     }
 }
 
-TEST(attenuatetwice, equalsTwoAttenuationsOneAfterTheOther) {
+TEST(attenuatechunks, equalsTheAttenuationsOneAfterTheOther) {
     std::vector<std::int16_t> samples(65536 + chunkpad);
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<std::int16_t>(i * 3);
-    const std::uint16_t pairs[][2] = {{50, 0}, {50, 49}, {300, 100}, {1849, 2250}, {6000, 6000}, {100, 6100}};
-    for (const auto& pair : pairs) {
+    const passdbs lists[] = {{1, 1, 0}, {3, 0, 1},  {0, 18, 23},  {60, 60, 0},
+                             {1, 60},   {12, 3, 8}, {60, 1, 60}, {2, 2, 2}};
+    for (const passdbs& dbs : lists) {
+        // Run by run from the source into other samples, and in place at once.
         std::vector<std::int16_t> out(samples.size(), 7);
         for (std::size_t at = 0, run = 1; at < 65536; at += run, run = run % 41 + 1)
-            attenuatetwice(out.data() + at, samples.data() + at, static_cast<std::uint16_t>(run), scalefor(pair[0]),
-                           pair[1]);
-        for (std::size_t i = 0; i < 65536; ++i)
-            ASSERT_EQ(out[i], attenuate(attenuate(samples[i], pair[0]), pair[1])) << i << " at " << pair[0] << ", "
-                                                                                   << pair[1];
+            attenuatechunks(out.data() + at, samples.data() + at, static_cast<std::uint16_t>(run), dbs);
+        std::vector<std::int16_t> inplace = samples;
+        attenuatechunks(inplace.data(), inplace.data(), 40000, dbs);
+        for (std::size_t i = 0; i < 65536; ++i) {
+            std::int16_t expected = samples[i];
+            for (const std::uint16_t db : dbs)
+                expected = attenuate(expected, static_cast<std::uint16_t>(db * 100));
+            ASSERT_EQ(out[i], expected) << i << " at " << dbs[0] << " dB first";
+            if (i < 40000) {
+                ASSERT_EQ(inplace[i], expected) << i << " at " << dbs[0] << " dB first, in place";
+            }
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "synth/engine/samplearith.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "audio/decibel.h"
@@ -18,44 +19,50 @@ TONWERK_WIDECLONES void attenuateblock(std::int16_t* buffer, std::uint16_t count
 
 namespace {
 
-// out[i] = scalesample(in[i], f) for whole samples, a multiple of chunkpad.
-void scalechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t whole, const dbscale& f) {
+// out[i] = in[i] through scalesample by each factor in turn, for whole
+// samples, a multiple of chunkpad.
+template <std::size_t many>
+void scalechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t whole,
+                 const std::array<dbscale, many>& factors) {
 #if TONWERK_WIDELANES
     if (widelanes()) {
-        attenuatelanes(out, in, whole, f);
+        attenuatelanes<many>(out, in, whole, factors);
         return;
     }
 #endif
-    for (std::uint16_t i = 0; i < whole; ++i)
-        out[i] = scalesample(in[i], f);
+    for (std::uint32_t i = 0; i < whole; ++i) {
+        std::int16_t sample = in[i];
+        for (const dbscale& f : factors)
+            sample = scalesample(sample, f);
+        out[i] = sample;
+    }
 }
 
 }  // namespace
 
-void attenuatechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t count, std::uint16_t hundredths) {
+void attenuatechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t count, passdbs dbs) {
     const std::uint16_t whole = wholechunks(count);
-    if (hundredths < 50)
-        std::copy_n(in, whole, out);
-    else
-        scalechunks(out, in, whole, scalefor(hundredths));
-}
-
-void attenuatetwice(std::int16_t* out, const std::int16_t* in, std::uint16_t count, const dbscale& f,
-                    std::uint16_t second) {
-    const std::uint16_t whole = wholechunks(count);
-    if (second < 50) {
+    std::array<dbscale, passfactors> f;
+    std::size_t many = 0;
+    for (const std::uint16_t db : dbs) {
+        if (db != 0)
+            f[many++] = dbscales[db];
+    }
+    switch (many) {
+    case 0:
+        if (in != out)
+            std::copy_n(in, whole, out);
+        return;
+    case 1:
+        scalechunks<1>(out, in, whole, {f[0]});
+        return;
+    case 2:
+        scalechunks<2>(out, in, whole, {f[0], f[1]});
+        return;
+    default:
         scalechunks(out, in, whole, f);
         return;
     }
-    const dbscale g = scalefor(second);
-#if TONWERK_WIDELANES
-    if (widelanes()) {
-        attenuatelanes(out, in, whole, f, g);
-        return;
-    }
-#endif
-    for (std::uint16_t i = 0; i < whole; ++i)
-        out[i] = scalesample(scalesample(in[i], f), g);
 }
 
 namespace {

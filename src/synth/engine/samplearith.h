@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -55,26 +56,18 @@ inline void repeatperiod(std::int16_t* samples, std::size_t period, std::size_t 
 // dB (halves up) and at most 60 dB, with one factor for the whole block.
 void attenuateblock(std::int16_t* buffer, std::uint16_t count, std::uint16_t hundredths);
 
-// out[i] = in[i] attenuated as attenuateblock does, for count samples rounded
-// up to whole 16-sample chunks, so both need chunkpad samples of room past
-// count; in may be out. Fewer than 50 hundredths copy the samples.
-void attenuatechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t count, std::uint16_t hundredths);
+// Most whole-dB attenuations one pass takes: a voice's level and two
+// modulators'.
+inline constexpr std::size_t passfactors = 3;
 
-// out[i] = in[i] through scalesample by f and then attenuated by second
-// hundredths as attenuateblock does, in one pass over count samples rounded
-// up to whole chunks, as attenuatechunks does; in is not out.
-void attenuatetwice(std::int16_t* out, const std::int16_t* in, std::uint16_t count, const dbscale& f,
-                    std::uint16_t second);
+// The whole dB of one pass's attenuations, in the order they apply; 0 dB
+// leaves the samples as they are.
+using passdbs = std::array<std::uint16_t, passfactors>;
 
-// out[i] = in[i] attenuated as attenuateblock does, for count samples. In
-// place (in is out) exactly count samples change; otherwise out may take its
-// last chunk whole, so both need chunkpad samples of room past count.
-inline void attenuaterun(std::int16_t* out, const std::int16_t* in, std::uint16_t count, std::uint16_t hundredths) {
-    if (in == out)
-        attenuateblock(out, count, hundredths);
-    else
-        attenuatechunks(out, in, count, hundredths);
-}
+// out[i] = in[i] through scalesample by the factor of each dB in turn, for
+// count samples rounded up to whole chunks, so both need chunkpad samples
+// of room past count; in may be out. All at 0 dB copy the samples.
+void attenuatechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t count, passdbs dbs);
 
 // The first half of a mix: adds the block into the output in 16-bit wrapping
 // arithmetic; true when any sum overflowed.

@@ -19,42 +19,46 @@ std::uint64_t ceildiv(std::uint64_t a, std::uint64_t b) {
 
 }  // namespace
 
-// The stretches being written, a stretch of the same whole dB as the one
-// before joining it.
-class attackdecay::stretchlist {
-public:
-    explicit stretchlist(dbrun* runs) : runs(runs) {}
-
-    void add(std::uint16_t length, std::uint16_t hundredths) {
-        const std::uint32_t db = attenuationdb(hundredths);
-        if (count > 0 && db == lastdb) {
-            runs[count - 1].length = static_cast<std::uint16_t>(runs[count - 1].length + length);
-            return;
-        }
-        runs[count++] = {length, hundredths};
-        lastdb = db;
-    }
-
-    std::uint16_t size() const { return count; }
-
-private:
-    dbrun* runs;
-    std::uint16_t count = 0;
-    std::uint32_t lastdb = 0;
-};
-
 attackdecay::attackdecay(modchain* chain, std::uint16_t attack, std::uint16_t decaydepth, std::uint16_t decay,
                          std::uint16_t sustainstep, std::uint16_t releasestep)
     : modulator(chain, "attackdecay"), attack(attack), decaydepth(decaydepth), decay(decay),
       sustainstep(sustainstep), releasestep(releasestep) {}
 
 void attackdecay::release() {
+    // The run under way ends at the present sample; a step run's counter
+    // reaches step - 1 at its end, and once silent it counts for nothing.
+    if (runleft != 0) {
+        attenuation = currentattenuation();
+        const std::uint32_t last = counter - runleft - 1;
+        const bool stepping = !silent && (released ? releasestep != 0 : last > std::uint32_t{attack} + decay);
+        if (stepping && released)
+            releasecounter = static_cast<std::uint16_t>(releasestep - 1 - runleft);
+        else if (stepping && sustainstep != 0)
+            sustaincounter = static_cast<std::uint16_t>(sustainstep - 1 - runleft);
+        counter = last + 1;
+        runleft = 0;
+    }
     released = true;
     modulator::release();
 }
 
 bool attackdecay::finished() const {
     return silent || modulator::finished();
+}
+
+std::uint16_t attackdecay::currentattenuation() const {
+    // A run of the ramps moves the hundredths within its dB; every other
+    // run keeps them.
+    const std::uint32_t last = counter - runleft - 1;
+    if (runleft == 0 || released || last > std::uint32_t{attack} + decay)
+        return attenuation;
+    return rampat(last);
+}
+
+std::uint16_t attackdecay::rampat(std::uint32_t t) const {
+    if (t <= attack)
+        return static_cast<std::uint16_t>((attack - t) * std::uint32_t{silence} / attack);
+    return decayat(t - attack);
 }
 
 std::uint16_t attackdecay::decayat(std::uint32_t u) const {
@@ -92,93 +96,100 @@ private:
     std::uint32_t stepremainder;
 };
 
-void attackdecay::attackstretches(std::uint16_t count, stretchlist& list) {
-    attackramp ramp(attack, counter);
-    for (std::uint16_t i = 0; i < count; ++i) {
-        attenuation = ramp.next();
-        list.add(1, attenuation);
-    }
+void attackdecay::setrun(std::uint32_t length, std::uint16_t db) {
+    runleft = length;
+    rundb = db;
+    counter += length;
 }
 
-void attackdecay::ramp(std::int16_t* block, const std::int16_t* from, std::uint16_t count) {
-    attackramp ramp(attack, counter);
-    for (std::uint16_t i = 0; i < count; ++i) {
-        attenuation = ramp.next();
-        block[i] = attenuate(from[i], attenuation);
+void attackdecay::attenuateeach(std::int16_t* block, std::uint16_t count) {
+    const std::uint32_t t = counter - runleft;
+    if (t <= attack) {
+        attackramp ramp(attack, t);
+        for (std::uint16_t i = 0; i < count; ++i)
+            block[i] = attenuate(block[i], ramp.next());
+        return;
     }
-    counter += count;
+    for (std::uint16_t i = 0; i < count; ++i)
+        block[i] = attenuate(block[i], decayat(t - attack + i));
 }
 
-void attackdecay::shape(std::int16_t* block, const std::int16_t* from, std::uint16_t count, std::uint16_t level) {
-    if (!released && attack != 0 && attack <= shortattack && counter <= attack) {
-        const auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>(count, attack - counter + 1));
-        // The level goes first, over whole chunks that the rest writes over.
-        if (level >= 50) {
-            attenuatechunks(block, from, n, level);
-            ramp(block, block, n);
-        } else {
-            ramp(block, from, n);
-        }
-        block += n;
-        from += n;
-        count = static_cast<std::uint16_t>(count - n);
+void attackdecay::attackrun() {
+    const std::uint32_t t = counter;
+    if (attack <= shortattack) {
+        attenuation = 0;
+        setrun(attack - t + 1, movingdb);
+        return;
     }
-    modulator::shape(block, from, count, level);
+    // The ramp falls; it rounds to the dB w of t while floor((attack - t')
+    // × 6000 / attack) >= m = 100w - 50, that is up to attack - ceil(m
+    // attack / 6000).
+    const std::uint16_t now = rampat(t);
+    const std::uint32_t db = wholedb(now);
+    std::uint32_t last = attack;
+    if (db > 0)
+        last -= static_cast<std::uint32_t>(ceildiv(std::uint64_t{100 * db - 50} * attack, silence));
+    attenuation = rampat(last);
+    setrun(last - t + 1, attenuationdb(now));
 }
 
-void attackdecay::decaystretches(std::uint16_t count, stretchlist& list) {
+void attackdecay::decayrun() {
     const std::uint32_t depth = std::uint32_t{decaydepth} * 100;
-    std::uint32_t u = counter - attack;
-    for (std::uint16_t i = 0; i < count;) {
-        // The ramp rises; with L the depth in hundredths it rounds to the dB w
-        // of u while floor(L (decay - u') / decay) >= m = L - 100w - 49, that
-        // is up to decay - ceil(m decay / L). Depths beyond 16 bits go sample by sample.
-        const std::uint16_t now = decayat(u);
-        std::uint64_t last = u;
-        if (depth <= UINT16_MAX) {
-            const std::int64_t m = std::int64_t{depth} - 100 * std::int64_t{wholedb(now)} - 49;
-            last = decay;
-            if (m > 0)
-                last -= ceildiv(static_cast<std::uint64_t>(m) * decay, depth);
-        }
-        const auto length = static_cast<std::uint16_t>(std::min<std::uint64_t>(last - u + 1, count - i));
-        list.add(length, now);
-        u += length;
-        i = static_cast<std::uint16_t>(i + length);
-        attenuation = decayat(u - 1);
+    const std::uint32_t u = counter - attack;
+    if (depth > UINT16_MAX) {
+        // The hundredths wrap 16 bits as the ramp rises: sample by sample.
+        attenuation = decayat(decay);
+        setrun(decay - u + 1, movingdb);
+        return;
     }
+    // The ramp rises; with L the depth in hundredths it rounds to the dB w
+    // of u while floor(L (decay - u') / decay) >= m = L - 100w - 49, that
+    // is up to decay - ceil(m decay / L).
+    const std::uint16_t now = decayat(u);
+    const std::int64_t m = std::int64_t{depth} - 100 * std::int64_t{wholedb(now)} - 49;
+    std::uint32_t last = decay;
+    if (m > 0)
+        last -= static_cast<std::uint32_t>(ceildiv(static_cast<std::uint64_t>(m) * decay, depth));
+    attenuation = decayat(last);
+    setrun(last - u + 1, attenuationdb(now));
 }
 
-void attackdecay::stepstretches(std::uint16_t count, std::uint16_t step, std::uint16_t& stepcounter,
-                                stretchlist& list) {
-    for (std::uint16_t i = 0; i < count;) {
-        if (attenuation >= silence) {
-            // At 60 dB the steps change nothing: one stretch for the rest,
-            // whose steps only mark the envelope finished.
-            const std::uint32_t total = std::uint32_t{stepcounter} + (count - i);
-            stepcounter = static_cast<std::uint16_t>(total % step);
-            if (total >= step)
-                silent = true;
-            list.add(static_cast<std::uint16_t>(count - i), attenuation);
-            return;
+void attackdecay::steprun(std::uint16_t step, std::uint16_t& stepcounter) {
+    std::uint32_t length = step - 1u - stepcounter;
+    if (length == 0) {
+        // At 60 dB the steps only mark the envelope finished.
+        if (attenuation < silence)
+            attenuation = static_cast<std::uint16_t>(attenuation + 100);
+        if (attenuation >= silence)
+            silent = true;
+        length = step;
+    }
+    stepcounter = static_cast<std::uint16_t>(step - 1);
+    // Once silent, nothing the steps count changes any more.
+    setrun(silent ? endless : length, attenuationdb(attenuation));
+}
+
+void attackdecay::startrun() {
+    if (released) {
+        if (releasestep != 0) {
+            steprun(releasestep, releasecounter);
+        } else {
+            silent = true;
+            attenuation = silence;
+            setrun(endless, attenuationdb(attenuation));
         }
-        // The samples before the next step keep the attenuation; the step's
-        // sample starts a stretch 1 dB higher.
-        const std::uint32_t before = step - stepcounter - 1u;
-        const std::uint32_t upto = before > 0 ? before : step;
-        const auto length = static_cast<std::uint16_t>(std::min<std::uint32_t>(upto, count - i));
-        // A stretch holds at most one step.
-        const std::uint32_t total = std::uint32_t{stepcounter} + length;
-        const bool stepped = total >= step;
-        stepcounter = static_cast<std::uint16_t>(stepped ? total - step : total);
-        if (stepped) {
-            if (attenuation < silence)
-                attenuation = static_cast<std::uint16_t>(attenuation + 100);
-            if (attenuation >= silence)
-                silent = true;
-        }
-        list.add(length, attenuation);
-        i = static_cast<std::uint16_t>(i + length);
+    } else if (counter <= attack) {
+        // t = 0 passes unchanged when there is no attack.
+        if (attack == 0)
+            setrun(1, 0);
+        else
+            attackrun();
+    } else if (counter - attack <= decay) {
+        decayrun();
+    } else if (sustainstep != 0) {
+        steprun(sustainstep, sustaincounter);
+    } else {
+        setrun(endless, attenuationdb(attenuation));
     }
 }
 
@@ -198,7 +209,7 @@ void attackdecay::stepskip(std::uint16_t count, std::uint16_t step, std::uint16_
         silent = true;
 }
 
-void attackdecay::skip(std::uint16_t count) {
+void attackdecay::moveon(std::uint16_t count) {
     while (count > 0) {
         std::uint16_t length = count;
         if (released) {
@@ -211,7 +222,7 @@ void attackdecay::skip(std::uint16_t count) {
         } else if (counter <= attack) {
             length = static_cast<std::uint16_t>(std::min<std::uint32_t>(count, attack - counter + 1));
             if (attack != 0)
-                attenuation = attackramp(attack, counter + length - 1).next();
+                attenuation = rampat(counter + length - 1);
         } else if (counter - attack <= decay) {
             length = static_cast<std::uint16_t>(std::min<std::uint32_t>(count, decay - (counter - attack) + 1));
             attenuation = decayat(counter + length - 1 - attack);
@@ -221,39 +232,6 @@ void attackdecay::skip(std::uint16_t count) {
         counter += length;
         count = static_cast<std::uint16_t>(count - length);
     }
-}
-
-std::uint16_t attackdecay::stretches(std::uint16_t count, dbrun* runs) {
-    stretchlist list(runs);
-    while (count > 0) {
-        std::uint16_t length = count;
-        if (released) {
-            if (releasestep != 0) {
-                stepstretches(length, releasestep, releasecounter, list);
-            } else {
-                silent = true;
-                attenuation = silence;
-                list.add(length, attenuation);
-            }
-        } else if (counter <= attack) {
-            length = static_cast<std::uint16_t>(std::min<std::uint32_t>(count, attack - counter + 1));
-            // t = 0 passes unchanged when there is no attack.
-            if (attack == 0)
-                list.add(length, 0);
-            else
-                attackstretches(length, list);
-        } else if (counter - attack <= decay) {
-            length = static_cast<std::uint16_t>(std::min<std::uint32_t>(count, decay - (counter - attack) + 1));
-            decaystretches(length, list);
-        } else if (sustainstep != 0) {
-            stepstretches(length, sustainstep, sustaincounter, list);
-        } else {
-            list.add(length, attenuation);
-        }
-        counter += length;
-        count = static_cast<std::uint16_t>(count - length);
-    }
-    return list.size();
 }
 
 }  // namespace tonwerk

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/decibel.h"
 #include "synth/engine/samplearith.h"
 #include "synth/shaping/modulator.h"
 
@@ -35,26 +36,76 @@ void modchain::apply(std::int16_t* block, std::uint16_t count) {
 
 std::int16_t* modchain::shape(std::int16_t* block, std::int16_t* spare, const std::int16_t* source,
                               std::uint16_t count, std::uint16_t level) {
-    // Each attenuation reads the samples so far and writes the other buffer,
-    // so that a stretch may take its last chunk whole: the next stretch
-    // writes over it from the samples it reads.
-    std::int16_t* done = nullptr;  // the buffer holding them, once not the source
-    const auto next = [&] { return done == block ? spare : block; };
-    // The first modulator takes the level in its own pass.
-    for (modulator* m = members.first; m != nullptr; m = m->links.next) {
-        std::int16_t* const to = next();
-        m->shape(to, done != nullptr ? done : source, count, done != nullptr ? 0 : level);
-        done = to;
+    // The level and the first modulators go in one pass, any further ones
+    // in passes of their own, each reading the samples so far from one
+    // buffer and writing the other.
+    const std::int16_t* from = source;
+    std::int16_t* to = block;
+    std::uint16_t leveldb = attenuationdb(level);
+    modulator* m = members.first;
+    for (;;) {
+        modulator* pass[passmodulators];
+        std::size_t many = 0;
+        for (; m != nullptr && many < passmodulators; m = m->links.next)
+            pass[many++] = m;
+        static_assert(passmodulators == 2, "a pass of each size");
+        if (many == 0)
+            shapepass<0>(to, from, count, leveldb, pass);
+        else if (many == 1)
+            shapepass<1>(to, from, count, leveldb, pass);
+        else
+            shapepass<2>(to, from, count, leveldb, pass);
+        if (m == nullptr)
+            return to;
+        from = to;
+        to = to == block ? spare : block;
+        leveldb = 0;
     }
-    if (done == nullptr && level >= 50) {
-        attenuatechunks(block, source, count, level);
-        done = block;
+}
+
+template <std::size_t many>
+void modchain::shapepass(std::int16_t* out, const std::int16_t* in, std::uint16_t count, std::uint16_t leveldb,
+                         modulator* const* pass) {
+    static_assert(many < passfactors, "room for the level's factor");
+    for (std::uint32_t at = 0; at < count;) {
+        std::uint32_t n = count - at;
+        passdbs dbs{leveldb};
+        bool moving = false;
+        for (std::size_t k = 0; k < many; ++k) {
+            modulator& m = *pass[k];
+            if (m.runleft == 0)
+                m.startrun();
+            n = std::min(n, m.runleft);
+            dbs[k + 1] = m.rundb;
+            moving = moving || m.rundb == modulator::movingdb;
+        }
+        const auto length = static_cast<std::uint16_t>(n);
+        if (moving)
+            shapemoving(out + at, in + at, length, dbs, pass, many);
+        else
+            attenuatechunks(out + at, in + at, length, dbs);
+        for (std::size_t k = 0; k < many; ++k)
+            pass[k]->runleft -= n;
+        at += n;
     }
-    if (done == nullptr) {
-        std::copy_n(source, count, block);
-        done = block;
+}
+
+void modchain::shapemoving(std::int16_t* out, const std::int16_t* in, std::uint16_t count, passdbs dbs,
+                           modulator* const* pass, std::size_t many) {
+    // The attenuations before a moving run go first, from the source; the
+    // moving run and all after it work in place on what they wrote.
+    const std::int16_t* from = in;
+    for (std::size_t k = 0; k < many; ++k) {
+        if (dbs[k + 1] != modulator::movingdb)
+            continue;
+        passdbs before{};
+        std::copy_n(dbs.begin(), k + 1, before.begin());
+        attenuatechunks(out, from, count, before);
+        pass[k]->attenuateeach(out, count);
+        std::fill_n(dbs.begin(), k + 2, std::uint16_t{0});
+        from = out;
     }
-    return done;
+    attenuatechunks(out, from, count, dbs);
 }
 
 void modchain::skip(std::uint16_t count) {

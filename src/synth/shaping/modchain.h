@@ -1,9 +1,11 @@
 // A voice's modulators, applied first to last to every block; the chain owns them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "synth/engine/intrusivelist.h"
+#include "synth/engine/samplearith.h"
 
 namespace tonwerk {
 
@@ -30,11 +32,10 @@ public:
     void apply(std::int16_t* block, std::uint16_t count);
 
     // Attenuates count samples of the source by level hundredths of a dB and
-    // then shapes them by every modulator, first to last, a stretch at a
-    // time, into the block or the spare buffer, and returns the one that
-    // holds the result. The source (which
-    // may be the spare) must be readable, and both buffers writable,
-    // chunkpad samples past count.
+    // then shapes them by every modulator, first to last, into the block or
+    // the spare buffer, and returns the one that holds the result. The
+    // source (which may be the spare) must be readable, and both buffers
+    // writable, chunkpad samples past count.
     std::int16_t* shape(std::int16_t* block, std::int16_t* spare, const std::int16_t* source, std::uint16_t count,
                         std::uint16_t level);
     // Moves every modulator past count samples as if it had shaped them.
@@ -43,6 +44,22 @@ public:
     void clear();
 
 private:
+    // Most modulators whose runs one pass takes, after the level.
+    static constexpr std::size_t passmodulators = 2;
+
+    // Writes count samples of in to out attenuated by leveldb whole dB and
+    // then by the many modulators of the pass in turn, piece by piece: each
+    // piece lies within one run of every modulator and goes in one pass of
+    // whole chunks, the next piece writing over the chunk's rest. in is not out.
+    template <std::size_t many>
+    static void shapepass(std::int16_t* out, const std::int16_t* in, std::uint16_t count, std::uint16_t leveldb,
+                          modulator* const* pass);
+    // A piece of count samples as shapepass writes it, where some of the
+    // many modulators are in a moving run: dbs holds the level's dB, then
+    // theirs.
+    static void shapemoving(std::int16_t* out, const std::int16_t* in, std::uint16_t count, passdbs dbs,
+                            modulator* const* pass, std::size_t many);
+
     intrusivelist<modulator, modchain> members;
 };
 

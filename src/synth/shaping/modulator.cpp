@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "audio/decibel.h"
 #include "synth/engine/samplearith.h"
 #include "synth/shaping/modchain.h"
 
@@ -28,24 +27,24 @@ bool modulator::finished() const {
 }
 
 void modulator::apply(std::int16_t* block, std::uint16_t count) {
-    shape(block, block, count, 0);
+    for (std::uint16_t at = 0; at < count;) {
+        if (runleft == 0)
+            startrun();
+        const auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>(runleft, count - at));
+        if (rundb == movingdb)
+            attenuateeach(block + at, n);
+        else
+            attenuateblock(block + at, n, static_cast<std::uint16_t>(rundb * 100));
+        runleft -= n;
+        at = static_cast<std::uint16_t>(at + n);
+    }
 }
 
-void modulator::shape(std::int16_t* block, const std::int16_t* from, std::uint16_t count, std::uint16_t level) {
-    // Blocks of any length go in parts whose stretches fit the list.
-    dbrun runs[voiceblock];
-    const dbscale& levelscale = dbscales[attenuationdb(level)];
-    for (std::uint16_t at = 0; at < count;) {
-        const auto n = static_cast<std::uint16_t>(std::min(static_cast<std::uint16_t>(count - at), voiceblock));
-        const std::uint16_t listed = stretches(n, runs);
-        for (std::uint16_t k = 0; k < listed; ++k) {
-            if (level >= 50)
-                attenuatetwice(block + at, from + at, runs[k].length, levelscale, runs[k].hundredths);
-            else
-                attenuaterun(block + at, from + at, runs[k].length, runs[k].hundredths);
-            at = static_cast<std::uint16_t>(at + runs[k].length);
-        }
-    }
+void modulator::skip(std::uint16_t count) {
+    const std::uint32_t within = std::min<std::uint32_t>(count, runleft);
+    runleft -= within;
+    if (count > within)
+        moveon(count - within);
 }
 
 }  // namespace tonwerk

@@ -1,5 +1,5 @@
-// A shaper of a voice's blocks that attenuates them by whole dB, stretch by
-// stretch, linked into the voice's modchain.
+// A shaper of a voice's blocks that attenuates them by whole dB, run by run,
+// linked into the voice's modchain.
 #pragma once
 
 #include <cstdint>
@@ -9,12 +9,6 @@
 namespace tonwerk {
 
 class modchain;
-
-// A stretch of samples that a modulator attenuates by one whole dB.
-struct dbrun {
-    std::uint16_t length;
-    std::uint16_t hundredths;  // any attenuation that rounds to that dB
-};
 
 class modulator {
 public:
@@ -30,26 +24,38 @@ public:
     virtual void release();
     // The previous modulator's answer, or false at the head of the chain.
     virtual bool finished() const;
-    // Modifies count samples of the block in place: shape from the block
-    // itself, the samples attenuated one stretch at a time.
+    // Modifies count samples of the block in place, each exactly as the
+    // plain rule attenuates it, one run at a time.
     virtual void apply(std::int16_t* block, std::uint16_t count);
 
-    // Writes the stretches of one whole dB that cover the next count samples
-    // to runs, in order (at least one, at most count of them), moves past the
-    // samples and returns how many stretches it wrote.
-    virtual std::uint16_t stretches(std::uint16_t count, dbrun* runs) = 0;
-    // Moves past the next count samples as if it had modified them.
-    virtual void skip(std::uint16_t count) = 0;
+    // Moves past the next count samples as if it had modified them: the
+    // present run goes on, and what lies beyond it is passed by moveon.
+    void skip(std::uint16_t count);
 
     // Identifies the kind ("attackdecay" or "tremolo").
     const char* const name;
 
 protected:
-    // Writes count samples of from to the block attenuated stretch by
-    // stretch, as attenuaterun does; from may be the block itself. With
-    // level hundredths of 50 or more (from then not the block) each sample
-    // is attenuated by the level first, in the same pass.
-    virtual void shape(std::int16_t* block, const std::int16_t* from, std::uint16_t count, std::uint16_t level);
+    // The dB of a run over which the attenuation moves from sample to
+    // sample: its samples go through attenuateeach.
+    static constexpr std::uint16_t movingdb = UINT16_MAX;
+    // A run that lasts until the release, or for good.
+    static constexpr std::uint32_t endless = UINT32_MAX;
+
+    // Starts the run of the next sample (runleft is 0): sets runleft (at
+    // least 1) and rundb, and moves the modulator's own state on to the
+    // run's end, as if all of it were done.
+    virtual void startrun() = 0;
+    // Attenuates the next count samples of the present moving run in place,
+    // count at most runleft, the first being runleft samples before the end.
+    virtual void attenuateeach(std::int16_t* block, std::uint16_t count) = 0;
+    // Moves past count samples that follow the end of the present run.
+    virtual void moveon(std::uint16_t count) = 0;
+
+    // Samples left in the present run; 0 once it is done.
+    std::uint32_t runleft = 0;
+    // The whole dB (0 to 60) of every sample of the present run, or movingdb.
+    std::uint16_t rundb = 0;
 
 private:
     friend class modchain;

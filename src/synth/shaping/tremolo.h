@@ -14,39 +14,51 @@ public:
     // depth of 3276 the swing's hundredths wrap 16 bits as they are formed.
     tremolo(modchain* chain, std::uint16_t rate, std::uint16_t depth);
 
-    // The swing's stretches of one whole dB; sample by sample where the dB
-    // does not follow the sine one way.
-    std::uint16_t stretches(std::uint16_t count, dbrun* runs) override;
-    void skip(std::uint16_t count) override;
-
 private:
-    // Room for the dB changes of a sine period of swings up to 15 dB (depth
-    // 77); deeper swings search for each change as they play.
-    static constexpr std::uint16_t changecapacity = 32;
+    // Room for the runs of one whole dB in a period of the instruments'
+    // swings: 7 Hz repeats after 7 swings, each of 8 runs at a depth of 20.
+    // A swing whose period has more runs finds each sample's dB as it plays.
+    static constexpr std::uint16_t runcapacity = 64;
 
-    // Lists the phases of a sine period at which the whole dB changes.
-    void listchanges();
-    // Takes the list of an earlier tremolo of the same depth, or lists it.
-    void takechanges();
-    // The first phase after phase, at most a period later, whose dB differs
-    // from db, the dB at phase.
-    std::uint32_t nextchange(std::uint32_t phase, std::uint16_t db, std::int32_t mean);
-    // Finds the stretch that starts at the present sample.
-    void startrun();
+    // The samples of a period of the swing, offset 0 at a phase of 0, as
+    // runs of one whole dB in order.
+    struct swingrun {
+        std::uint16_t end;  // the offset after the run's last sample
+        std::uint16_t db;
+    };
+    struct swingtable {
+        std::uint16_t period = 0;  // samples after which the phase repeats
+        std::uint16_t count = 0;   // runs listed; 0 when they do not fit
+        std::array<swingrun, runcapacity> runs{};
+    };
 
-    std::uint32_t counter = 0;
+    // The runs of a swing's period, from a list of the swings that started
+    // last or found anew.
+    static const swingtable& tablefor(std::uint16_t rate, std::uint16_t depth);
+    // The table of a swing, its samples walked through one period.
+    static swingtable listruns(std::uint16_t rate, std::uint16_t depth);
+
+    // The table's next run, up to where the phase products wrap 32 bits;
+    // from there on, or without a table, one moving run.
+    void startrun() override;
+    // Each sample's dB from its phase.
+    void attenuateeach(std::int16_t* block, std::uint16_t count) override;
+    // Moves the counter on; the next run is looked up in the table.
+    void moveon(std::uint16_t count) override;
+
+    // A table index that has to be looked up from the counter.
+    static constexpr std::uint16_t unplaced = UINT16_MAX;
+
+    std::uint32_t counter = 0;  // samples up to the present run's end
     std::uint16_t rate;
     std::uint16_t depth;
-    // ceil(2^32 / advance), the phase's advance per sample within a period.
-    std::uint64_t peradvance = 0;
-    // Samples left in the present stretch, and its attenuation.
-    std::uint32_t runleft = 0;
-    std::uint16_t runhundredths = 0;
-    // The phases at which the dB changes, in order, when they fit.
-    std::array<std::uint16_t, changecapacity> changes{};
-    std::uint16_t changecount = 0;
-    std::uint16_t changehint = 0;  // the index nextchange found last
-    bool listed = false;
+    // The counter from which the phase products wrap 32 bits, the table no
+    // longer telling the phase; 0 without a table.
+    std::uint32_t tableend = 0;
+    // The present run's end as an offset into the period, and the next run.
+    std::uint16_t offset = 0;
+    std::uint16_t index = 0;
+    swingtable table;
 };
 
 }  // namespace tonwerk

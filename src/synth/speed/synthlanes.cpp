@@ -56,28 +56,31 @@ namespace {
 
 }  // namespace
 
+template <std::size_t many>
 [[gnu::target("avx2")]] void attenuatelanes(std::int16_t* out, const std::int16_t* in, std::uint16_t whole,
-                                            const dbscale& f) {
-    const __m256i high = _mm256_set1_epi16(static_cast<std::int16_t>(f.high));
-    const __m256i low = _mm256_set1_epi16(static_cast<std::int16_t>(f.low));
-    const __m128i shift = _mm_cvtsi32_si128(f.shift);
-    for (std::uint16_t i = 0; i < whole; i = static_cast<std::uint16_t>(i + chunkpad))
-        storelanes(out + i, scalelanes(loadlanes(in + i), high, low, shift));
-}
-
-[[gnu::target("avx2")]] void attenuatelanes(std::int16_t* out, const std::int16_t* in, std::uint16_t whole,
-                                            const dbscale& f, const dbscale& g) {
-    const __m256i fhigh = _mm256_set1_epi16(static_cast<std::int16_t>(f.high));
-    const __m256i flow = _mm256_set1_epi16(static_cast<std::int16_t>(f.low));
-    const __m128i fshift = _mm_cvtsi32_si128(f.shift);
-    const __m256i ghigh = _mm256_set1_epi16(static_cast<std::int16_t>(g.high));
-    const __m256i glow = _mm256_set1_epi16(static_cast<std::int16_t>(g.low));
-    const __m128i gshift = _mm_cvtsi32_si128(g.shift);
-    for (std::uint16_t i = 0; i < whole; i = static_cast<std::uint16_t>(i + chunkpad)) {
-        const __m256i once = scalelanes(loadlanes(in + i), fhigh, flow, fshift);
-        storelanes(out + i, scalelanes(once, ghigh, glow, gshift));
+                                            const std::array<dbscale, many>& factors) {
+    __m256i high[many];
+    __m256i low[many];
+    __m128i shift[many];
+    for (std::size_t k = 0; k < many; ++k) {
+        high[k] = _mm256_set1_epi16(static_cast<std::int16_t>(factors[k].high));
+        low[k] = _mm256_set1_epi16(static_cast<std::int16_t>(factors[k].low));
+        shift[k] = _mm_cvtsi32_si128(factors[k].shift);
+    }
+    for (std::uint32_t i = 0; i < whole; i += chunkpad) {
+        __m256i samples = loadlanes(in + i);
+        for (std::size_t k = 0; k < many; ++k)
+            samples = scalelanes(samples, high[k], low[k], shift[k]);
+        storelanes(out + i, samples);
     }
 }
+
+template void attenuatelanes<1>(std::int16_t*, const std::int16_t*, std::uint16_t,
+                                  const std::array<dbscale, 1>&);
+template void attenuatelanes<2>(std::int16_t*, const std::int16_t*, std::uint16_t,
+                                  const std::array<dbscale, 2>&);
+template void attenuatelanes<3>(std::int16_t*, const std::int16_t*, std::uint16_t,
+                                  const std::array<dbscale, 3>&);
 
 // The seeds of even places in one register and of odd places in the other,
 // so that their entries interleave in order.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "audio/decibel.h"
@@ -17,15 +18,12 @@
 
 namespace tonwerk {
 
-// out[i] = scalesample(in[i], f) for whole samples, a multiple of chunkpad;
-// in may be out.
+// out[i] = in[i] through scalesample by each of the many factors in turn,
+// for whole samples, a multiple of chunkpad; in may be out. Built for 1, 2
+// and 3 factors.
+template <std::size_t many>
 [[gnu::target("avx2")]] void attenuatelanes(std::int16_t* out, const std::int16_t* in, std::uint16_t whole,
-                                            const dbscale& f);
-
-// out[i] = scalesample(scalesample(in[i], f), g) for whole samples, a
-// multiple of chunkpad; in may be out.
-[[gnu::target("avx2")]] void attenuatelanes(std::int16_t* out, const std::int16_t* in, std::uint16_t whole,
-                                            const dbscale& f, const dbscale& g);
+                                            const std::array<dbscale, many>& factors);
 
 // Whole leaps of the seeds from place i on, each of the seedleap seeds
 // writing the entry of every seedleap-th place; returns the place after the
