@@ -20,9 +20,12 @@ TEST(sinecycle, givesTheSineAtItsLevelWhileTheProductsDoNotWrap) {
         std::uint16_t count;
     };
     // Repetitions of 200, 16000, 1 and 16000 samples; starts inside, at the end
-    // of and beyond a repetition; the last reaches the point where the products wrap.
-    const sweep cases[] = {{880, 0, 0, 500},  {880, 7, 199, 500}, {523, 12, 15999, 500}, {16000, 3, 41, 9},
-                           {13107, 60, 1000, 499}, {13107, 1, 327186, 500}};
+    // of and beyond a repetition; the last reaches the point where the products
+    // wrap. Then steps that meet the table's last phase at once, across the
+    // table's end, and half a period.
+    const sweep cases[] = {{880, 0, 0, 500},       {880, 7, 199, 500},     {523, 12, 15999, 500},
+                           {16000, 3, 41, 9},      {13107, 60, 1000, 499}, {13107, 1, 327186, 500},
+                           {15999, 0, 0, 500},     {32001, 0, 15700, 500}, {8000, 0, 3, 17}};
     for (const sweep& c : cases) {
         const sinecycle period(c.step, c.db);
         const std::int16_t* const samples = period.samplesat(c.first, c.count, c.db);

@@ -7,7 +7,9 @@
 #include <numeric>
 
 #include "audio/decibel.h"
+#include "audio/widelanes.h"
 #include "synth/engine/samplearith.h"
+#include "synth/speed/synthlanes.h"
 #include "synth/voices/sinetable.h"
 
 namespace tonwerk {
@@ -42,17 +44,29 @@ struct cyclestore {
 
 cyclestore store;
 
-// The slot to fill with a new cycle: a free one, or the least recently taken
-// unused one once enough unused cycles are kept; slotcount when there is none.
+// True when the slot's cycle is attenuated: it is made again from the
+// unattenuated one by a copy, where that is made from the table phase by phase.
+bool attenuated(const cycleslot& s) {
+    return (s.key - 1) % 65536 != 0;
+}
+
+// The slot to fill with a new cycle: a free one, or once enough unused
+// cycles are kept an unused one, the least recently taken attenuated one
+// before any unattenuated one; slotcount when there is none.
 std::uint16_t freeslot() {
     std::uint16_t free = slotcount, oldest = slotcount, unused = 0;
+    const auto before = [](const cycleslot& s, const cycleslot& t) {
+        if (attenuated(s) != attenuated(t))
+            return attenuated(s);
+        return s.lastuse < t.lastuse;
+    };
     for (std::uint16_t i = 0; i < slotcount; ++i) {
         const cycleslot& s = store.slots[i];
         if (s.samples == nullptr) {
             free = i;
         } else if (s.users == 0) {
             ++unused;
-            if (oldest == slotcount || s.lastuse < store.slots[oldest].lastuse)
+            if (oldest == slotcount || before(s, store.slots[oldest]))
                 oldest = i;
         }
     }
@@ -102,6 +116,24 @@ void setkey(std::uint16_t slot, std::uint64_t key) {
     }
 }
 
+// out[k] = wholesine[k × advance mod sineperiod] for length samples; out has
+// room for them rounded up to whole chunks.
+void tablecycle(std::int16_t* out, std::uint32_t advance, std::uint16_t length) {
+#if TONWERK_WIDELANES
+    if (widelanes()) {
+        sinelanes(out, advance, length);
+        return;
+    }
+#endif
+    std::uint32_t phase = 0;
+    for (std::uint32_t k = 0; k < length; ++k) {
+        out[k] = wholesine[phase];
+        phase += advance;
+        if (phase >= sineperiod)
+            phase -= sineperiod;
+    }
+}
+
 // One repetition followed by a sweep block's worth of its start and the
 // chunk room, so that a block starting anywhere in the repetition is read
 // in one piece. A level is applied to the step's unattenuated cycle when
@@ -115,15 +147,8 @@ std::unique_ptr<std::int16_t[]> buildcycle(std::uint32_t step, std::uint16_t db)
     if (plain != slotcount) {
         std::copy_n(store.slots[plain].samples.get(), size, samples.get());
     } else {
-        const std::uint32_t advance = step % sineperiod;
         const std::uint16_t length = repetition(step);
-        std::uint32_t phase = 0;
-        for (std::uint32_t k = 0; k < length; ++k) {
-            samples[k] = wholesine[phase];
-            phase += advance;
-            if (phase >= sineperiod)
-                phase -= sineperiod;
-        }
+        tablecycle(samples.get(), step % sineperiod, length);
         repeatperiod(samples.get(), length, size);
     }
     attenuateblock(samples.get(), static_cast<std::uint16_t>(size), static_cast<std::uint16_t>(db * 100));

@@ -2,7 +2,10 @@
 
 #if TONWERK_WIDELANES
 
+#include <array>
+
 #include "synth/engine/samplearith.h"
+#include "synth/voices/sinetable.h"
 
 namespace tonwerk {
 
@@ -52,6 +55,13 @@ namespace {
     const __m256i low = _mm256_set1_epi32(0xffff);
     const __m256i packed = _mm256_packus_epi32(_mm256_and_si256(a, low), _mm256_and_si256(b, low));
     return _mm256_permute4x64_epi64(packed, 0xd8);
+}
+
+// (phases + pass) mod period in each 32-bit lane, both below the period, so
+// that one subtraction brings a sum back below it.
+[[gnu::target("avx2")]] inline __m256i phasesum(__m256i phases, __m256i pass, __m256i period) {
+    const __m256i sums = _mm256_add_epi32(phases, pass);
+    return _mm256_sub_epi32(sums, _mm256_andnot_si256(_mm256_cmpgt_epi32(period, sums), period));
 }
 
 }  // namespace
@@ -185,6 +195,28 @@ template void attenuatelanes<3>(std::int16_t*, const std::int16_t*, std::uint16_
     for (std::uint16_t i = 0; i < count; i = static_cast<std::uint16_t>(i + chunkpad)) {
         const __m256i e = _mm256_sub_epi16(loadlanes(table + i), mean);
         storelanes(table + i, _mm256_add_epi16(_mm256_mullo_epi16(e, times), scalelanes(e, high, low)));
+    }
+}
+
+[[gnu::target("avx2")]] void sinelanes(std::int16_t* out, std::uint32_t advance, std::uint32_t count) {
+    // Each 32-bit gather takes an entry in the low half of a lane; the last
+    // entry, whose gather would read past the table, is the lanes' default.
+    const auto base = reinterpret_cast<const int*>(wholesine.data());
+    const __m256i last = _mm256_set1_epi32(sineperiod - 1);
+    const __m256i lastentry = _mm256_set1_epi32(static_cast<std::uint16_t>(wholesine[sineperiod - 1]));
+    const __m256i period = _mm256_set1_epi32(sineperiod);
+    std::array<std::uint32_t, chunkpad> start;
+    for (std::uint32_t j = 0; j < chunkpad; ++j)
+        start[j] = j * advance % sineperiod;
+    __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(start.data()));
+    __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(start.data() + 8));
+    const __m256i pass = _mm256_set1_epi32(static_cast<int>(chunkpad * advance % sineperiod));
+    for (std::uint32_t k = 0; k < count; k += chunkpad) {
+        const __m256i a = _mm256_mask_i32gather_epi32(lastentry, base, first, _mm256_cmpgt_epi32(last, first), 2);
+        const __m256i b = _mm256_mask_i32gather_epi32(lastentry, base, second, _mm256_cmpgt_epi32(last, second), 2);
+        storelanes(out + k, lowhalves(a, b));
+        first = phasesum(first, pass, period);
+        second = phasesum(second, pass, period);
     }
 }
 

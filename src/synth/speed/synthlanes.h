@@ -46,6 +46,10 @@ template <std::size_t many>
 [[gnu::target("avx2")]] void normaliselanes(std::int16_t* table, std::uint16_t count, std::uint16_t offset,
                                             std::int16_t whole, const dbscale& fraction);
 
+// out[k] = wholesine[k × advance mod sineperiod], advance below
+// sineperiod, for count samples rounded up to whole chunks.
+[[gnu::target("avx2")]] void sinelanes(std::int16_t* out, std::uint32_t advance, std::uint32_t count);
+
 // Adds count samples (at least chunkpad) of the block into the output in
 // 16-bit wrapping arithmetic, touching no sample past count; true when any
 // sum left the 16-bit range.
