@@ -168,25 +168,56 @@ TEST(normalisetable, scalesEveryEntryAsTheDivisionDoes) {
     EXPECT_EQ(low, expected);
 }
 
-TEST(averagepairs, averagesTowardZeroWithTheGatherOfAnyLength) {
-    // Entries at the extremes and of both parities, so that sums are odd,
-    // negative and beyond 16 bits; the room past the period is written only.
+// Entries at the extremes and of both parities, so that sums of neighbours
+// are odd, negative and beyond 16 bits, laid out differently for each count.
+std::vector<std::int16_t> extremetable(std::uint16_t count) {
     const std::int16_t pattern[] = {-32768, 32767, -1, 0, 1, -32767, 32766, -3, 5, -32768, -32768, 32767, 32767, 7};
-    for (std::uint16_t count = 2; count <= 70; ++count) {
-        std::vector<std::int16_t> in(count + chunkpad, 99);
-        for (std::uint16_t k = 0; k < count; ++k)
-            in[k] = pattern[(k * 5 + count) % std::size(pattern)];
+    std::vector<std::int16_t> table(count + chunkpad, 99);
+    for (std::uint16_t k = 0; k < count; ++k)
+        table[k] = pattern[(k * 5 + count) % std::size(pattern)];
+    return table;
+}
+
+// Checks count averages of a period against the rule, the first paired with
+// the last, and the gather against them.
+void expectaverages(const std::vector<std::int16_t>& out, const std::vector<std::int16_t>& in, std::uint16_t count,
+                    const tablegather& gather) {
+    std::int32_t sum = 0;
+    for (std::uint16_t k = 0; k < count; ++k) {
+        const auto expected = static_cast<std::int16_t>((in[k] + in[k == 0 ? count - 1 : k - 1]) / 2);
+        ASSERT_EQ(out[k], expected) << count << " at " << k;
+        sum += expected;
+    }
+    EXPECT_EQ(gather.sum, sum) << count;
+    EXPECT_EQ(gather.highest, *std::max_element(out.begin(), out.begin() + count)) << count;
+    EXPECT_EQ(gather.lowest, *std::min_element(out.begin(), out.begin() + count)) << count;
+}
+
+TEST(averagepairs, averagesTowardZeroWithTheGatherOfAnyLength) {
+    // The room past the period is written only.
+    for (std::uint16_t count = 1; count <= 70; ++count) {
+        const std::vector<std::int16_t> in = extremetable(count);
         std::vector<std::int16_t> out(count + chunkpad);
-        const tablegather gather = averagepairs(out.data(), in.data(), count);
-        std::int32_t sum = 0;
-        for (std::uint16_t k = 0; k < count; ++k) {
-            const auto expected = static_cast<std::int16_t>((in[k] + in[k == 0 ? count - 1 : k - 1]) / 2);
-            ASSERT_EQ(out[k], expected) << count << " at " << k;
-            sum += expected;
+        expectaverages(out, in, count, averagepairs(out.data(), in.data(), count));
+    }
+}
+
+TEST(smoothtable, normalisesTheAveragesAndAveragesTheResult) {
+    // Periods that end inside a chunk and on its last lane, one whose
+    // mean-removed entries wrap, and flat ones.
+    for (std::uint16_t count = 1; count <= 70; ++count) {
+        for (const bool flat : {false, true}) {
+            std::vector<std::int16_t> averages = extremetable(count);
+            if (flat)
+                std::fill_n(averages.begin(), count, std::int16_t{-3});
+            const std::vector<std::int16_t> given(averages.begin(), averages.begin() + count);
+            std::vector<std::int16_t> table(count + chunkpad);
+            const tablegather gather =
+                smoothtable(table.data(), averages.data(), count, gathertable(averages.data(), count));
+            const std::vector<std::int16_t> expected = normalisemodel(given);
+            ASSERT_TRUE(std::equal(expected.begin(), expected.end(), table.begin())) << count;
+            expectaverages(averages, table, count, gather);
         }
-        EXPECT_EQ(gather.sum, sum) << count;
-        EXPECT_EQ(gather.highest, *std::max_element(out.begin(), out.begin() + count)) << count;
-        EXPECT_EQ(gather.lowest, *std::min_element(out.begin(), out.begin() + count)) << count;
     }
 }
 

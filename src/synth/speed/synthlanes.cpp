@@ -64,6 +64,63 @@ namespace {
     return _mm256_sub_epi32(sums, _mm256_andnot_si256(_mm256_cmpgt_epi32(period, sums), period));
 }
 
+// A chunk's earlier neighbours: the lanes shifted up by one, the lowest
+// taking the top lane of the chunk before.
+[[gnu::target("avx2")]] inline __m256i earlierlanes(__m256i entries, __m256i before) {
+    return _mm256_alignr_epi8(entries, _mm256_permute2x128_si256(before, entries, 0x21), 14);
+}
+
+// The gather of the averages of a period, a chunk at a time.
+class averagegather {
+public:
+    [[gnu::target("avx2")]] averagegather()
+        : sums(_mm256_setzero_si256()), highest(_mm256_set1_epi16(-32768)), lowest(_mm256_set1_epi16(32767)) {}
+
+    [[gnu::target("avx2")]] void add(__m256i averages) {
+        sums = _mm256_add_epi32(sums, _mm256_madd_epi16(averages, _mm256_set1_epi16(1)));
+        highest = _mm256_max_epi16(highest, averages);
+        lowest = _mm256_min_epi16(lowest, averages);
+    }
+
+    // Adds the lanes below inside, the rest of a chunk lying past the period.
+    [[gnu::target("avx2")]] void add(__m256i averages, std::size_t inside) {
+        const __m256i lanes = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        const __m256i mask = _mm256_cmpgt_epi16(_mm256_set1_epi16(static_cast<std::int16_t>(inside)), lanes);
+        sums = _mm256_add_epi32(sums, _mm256_madd_epi16(averages, _mm256_and_si256(mask, _mm256_set1_epi16(1))));
+        highest = _mm256_max_epi16(highest, _mm256_blendv_epi8(_mm256_set1_epi16(-32768), averages, mask));
+        lowest = _mm256_min_epi16(lowest, _mm256_blendv_epi8(_mm256_set1_epi16(32767), averages, mask));
+    }
+
+    [[gnu::target("avx2")]] tablegather total() const { return {lanesum(sums), lanemax(highest), lanemin(lowest)}; }
+
+private:
+    __m256i sums;
+    __m256i highest;
+    __m256i lowest;
+};
+
+// The normalisation of one chunk: each entry less offset in 16-bit wrapping
+// arithmetic, e, becomes e × whole + scalesample(e, fraction).
+class normalform {
+public:
+    [[gnu::target("avx2")]] normalform(std::uint16_t offset, std::int16_t whole, const dbscale& fraction)
+        : mean(_mm256_set1_epi16(static_cast<std::int16_t>(offset))),
+          times(_mm256_set1_epi16(whole)),
+          high(_mm256_set1_epi16(static_cast<std::int16_t>(fraction.high))),
+          low(_mm256_set1_epi16(static_cast<std::int16_t>(fraction.low))) {}
+
+    [[gnu::target("avx2")]] __m256i operator()(__m256i entries) const {
+        const __m256i e = _mm256_sub_epi16(entries, mean);
+        return _mm256_add_epi16(_mm256_mullo_epi16(e, times), scalelanes(e, high, low));
+    }
+
+private:
+    __m256i mean;
+    __m256i times;
+    __m256i high;
+    __m256i low;
+};
+
 }  // namespace
 
 template <std::size_t many>
@@ -154,48 +211,95 @@ template void attenuatelanes<3>(std::int16_t*, const std::int16_t*, std::uint16_
     out[n - 1] = from[(n - 1u) * step];
 }
 
-// Sixteen averages at a time, the gather formed as they are written. The
-// chunks are read and written at whole-chunk places, as the normalisation
-// writes and reads them: an entry's earlier neighbour comes from the chunk
-// before, by a shift across the lanes.
-[[gnu::target("avx2")]] tablegather averagelanes(std::int16_t* out, const std::int16_t* in, std::uint16_t count,
-                                                 std::int16_t last) {
-    const __m256i ones = _mm256_set1_epi16(1);
-    const __m256i lanes = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    __m256i sums = _mm256_setzero_si256();
-    __m256i highest = _mm256_set1_epi16(last);
-    __m256i lowest = highest;
-    // The first entry's neighbour is the last, in the top lane of the chunk before.
+// Sixteen averages at a time, at whole-chunk places as the normalisation
+// reads them: an entry's earlier neighbour comes from the chunk before, the
+// first entry's from the period's last.
+[[gnu::target("avx2")]] tablegather averagelanes(std::int16_t* out, const std::int16_t* in, std::uint16_t count) {
+    averagegather gather;
     __m256i before = _mm256_set1_epi16(in[count - 1]);
-    int k = 0;
-    for (; k < count; k += chunkpad) {
+    for (std::size_t k = 0; k < count; k += chunkpad) {
         const __m256i entries = loadlanes(in + k);
-        const __m256i earlier = _mm256_alignr_epi8(entries, _mm256_permute2x128_si256(before, entries, 0x21), 14);
-        __m256i averages = pairaverages(entries, earlier);
-        if (k + chunkpad > count) {
-            const __m256i inside = _mm256_cmpgt_epi16(_mm256_set1_epi16(static_cast<std::int16_t>(count - k)), lanes);
-            averages = _mm256_blendv_epi8(_mm256_set1_epi16(last), averages, inside);
-        }
+        const __m256i averages = pairaverages(entries, earlierlanes(entries, before));
         storelanes(out + k, averages);
-        sums = _mm256_add_epi32(sums, _mm256_madd_epi16(averages, ones));
-        highest = _mm256_max_epi16(highest, averages);
-        lowest = _mm256_min_epi16(lowest, averages);
+        if (k + chunkpad > count)
+            gather.add(averages, count - k);
+        else
+            gather.add(averages);
         before = entries;
     }
-    const std::int32_t padding = k - count;
-    return {lanesum(sums) - padding * last, lanemax(highest), lanemin(lowest)};
+    return gather.total();
 }
 
 [[gnu::target("avx2")]] void normaliselanes(std::int16_t* table, std::uint16_t count, std::uint16_t offset,
                                             std::int16_t whole, const dbscale& fraction) {
-    const __m256i mean = _mm256_set1_epi16(static_cast<std::int16_t>(offset));
-    const __m256i times = _mm256_set1_epi16(whole);
-    const __m256i high = _mm256_set1_epi16(static_cast<std::int16_t>(fraction.high));
-    const __m256i low = _mm256_set1_epi16(static_cast<std::int16_t>(fraction.low));
-    for (std::uint16_t i = 0; i < count; i = static_cast<std::uint16_t>(i + chunkpad)) {
-        const __m256i e = _mm256_sub_epi16(loadlanes(table + i), mean);
-        storelanes(table + i, _mm256_add_epi16(_mm256_mullo_epi16(e, times), scalelanes(e, high, low)));
+    const normalform normalise(offset, whole, fraction);
+    for (std::uint16_t i = 0; i < count; i = static_cast<std::uint16_t>(i + chunkpad))
+        storelanes(table + i, normalise(loadlanes(table + i)));
+}
+
+namespace {
+
+// One pass of smoothlanes, a chunk at a time.
+class smoothing {
+public:
+    [[gnu::target("avx2")]] smoothing(std::int16_t* table, std::int16_t* averages, const normalform& normalise)
+        : table(table), averages(averages), normalise(normalise) {}
+
+    // Normalises the first chunk into the table; its averages wait for the
+    // period's last entry.
+    [[gnu::target("avx2")]] void begin() {
+        first = normalise(loadlanes(averages));
+        storelanes(table, first);
+        before = first;
     }
+
+    // Normalises the chunk at k into the table; returns its averages, which
+    // replace it.
+    [[gnu::target("avx2")]] __m256i next(std::size_t k) {
+        const __m256i entries = normalise(loadlanes(averages + k));
+        storelanes(table + k, entries);
+        const __m256i pairs = pairaverages(entries, earlierlanes(entries, before));
+        storelanes(averages + k, pairs);
+        before = entries;
+        return pairs;
+    }
+
+    // The first chunk's averages, stored, once the period's last entry is in the table.
+    [[gnu::target("avx2")]] __m256i end(std::size_t count) {
+        const __m256i pairs = pairaverages(first, earlierlanes(first, _mm256_set1_epi16(table[count - 1])));
+        storelanes(averages, pairs);
+        return pairs;
+    }
+
+private:
+    std::int16_t* table;
+    std::int16_t* averages;
+    const normalform& normalise;
+    __m256i first;
+    __m256i before;
+};
+
+}  // namespace
+
+// Each chunk is normalised into the table and averaged with its neighbours
+// while it is still in a register.
+[[gnu::target("avx2")]] tablegather smoothlanes(std::int16_t* table, std::int16_t* averages, std::uint16_t count,
+                                                std::uint16_t offset, std::int16_t whole, const dbscale& fraction) {
+    const normalform normalise(offset, whole, fraction);
+    smoothing pass(table, averages, normalise);
+    averagegather gather;
+    pass.begin();
+    std::size_t k = chunkpad;
+#pragma GCC unroll 2
+    for (; k + chunkpad < count; k += chunkpad)
+        gather.add(pass.next(k));
+    if (k < count)
+        gather.add(pass.next(k), count - k);
+    if (count > chunkpad)
+        gather.add(pass.end(count));
+    else
+        gather.add(pass.end(count), count);
+    return gather.total();
 }
 
 [[gnu::target("avx2")]] void sinelanes(std::int16_t* out, std::uint32_t advance, std::uint32_t count) {

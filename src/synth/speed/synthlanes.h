@@ -35,16 +35,19 @@ template <std::size_t many>
 [[gnu::target("avx2")]] void steplanes(std::int16_t* out, const std::int16_t* from, std::uint32_t step,
                                        std::uint16_t n);
 
-// averagepairs, given last, the average of the period's last two entries (or
-// its only entry): the lanes past the period take it.
-[[gnu::target("avx2")]] tablegather averagelanes(std::int16_t* out, const std::int16_t* in, std::uint16_t count,
-                                                 std::int16_t last);
+// averagepairs, written in whole chunks.
+[[gnu::target("avx2")]] tablegather averagelanes(std::int16_t* out, const std::int16_t* in, std::uint16_t count);
 
 // The normalisation of count entries rounded up to whole chunks: each entry
 // less offset in 16-bit wrapping arithmetic, e, becomes e × whole +
 // scalesample(e, fraction).
 [[gnu::target("avx2")]] void normaliselanes(std::int16_t* table, std::uint16_t count, std::uint16_t offset,
                                             std::int16_t whole, const dbscale& fraction);
+
+// normaliselanes from averages into table, and then averagelanes from table
+// into averages, in one pass.
+[[gnu::target("avx2")]] tablegather smoothlanes(std::int16_t* table, std::int16_t* averages, std::uint16_t count,
+                                                std::uint16_t offset, std::int16_t whole, const dbscale& fraction);
 
 // out[k] = wholesine[k × advance mod sineperiod], advance below
 // sineperiod, for count samples rounded up to whole chunks.

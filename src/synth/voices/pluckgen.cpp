@@ -40,6 +40,7 @@ pluckgen::pluckgen(mixgroup& group, std::uint16_t frequency, std::uint16_t durat
     brighten(current, length, level);
     normalisetable(current, length);
     std::copy_n(current, length, other);
+    gathered = averagepairs(averages.data(), other, length);
     const std::int32_t periods = std::max(fadespan / length, std::int32_t{1});
     fadelength = periods * periods;
     fadecounter = 1;
@@ -65,9 +66,9 @@ std::int16_t pluckgen::fade(std::int32_t numerator) const {
 
 void pluckgen::smooth() {
     std::swap(current, other);
-    const std::uint16_t length = period.length;
-    // The gather for the normalisation is formed as the averages are written.
-    normalisegathered(other, length, averagepairs(other, current, length));
+    // The averages of the table that is now current, with their gather,
+    // were formed as it was written.
+    gathered = smoothtable(other, averages.data(), period.length, gathered);
     fadecounter = fadelength;
 }
 

@@ -28,15 +28,19 @@ private:
     // The cross-fade numerator divided by the fade length, truncated toward zero.
     std::int16_t fade(std::int32_t numerator) const;
     // Swaps the tables and refills the other with the current one smoothed
-    // by a two-point average and normalised; restarts the fade.
+    // by a two-point average and normalised, which the averages hold; forms
+    // the averages of the other for the next smoothing; restarts the fade.
     void smooth();
 
-    // Two periods with the room that their smoothing takes, each starting
-    // a cache line, so that no chunk of them straddles two.
+    // Two periods, and the averages of the newer one before their
+    // normalisation, with the room that their smoothing takes, each
+    // starting a cache line, so that no chunk of them straddles two.
     alignas(64) std::array<std::int16_t, wavetablesize + chunkpad> tablea{};
     alignas(64) std::array<std::int16_t, wavetablesize + chunkpad> tableb{};
+    alignas(64) std::array<std::int16_t, wavetablesize + chunkpad> averages{};
     std::int16_t* current;
     std::int16_t* other;
+    tablegather gathered;      // the gather of the averages
     std::int32_t fadelength;   // periods per smoothing
     std::int32_t fadecounter;  // periods left before the next smoothing
     std::uint64_t perstep;     // ceil(2^32 / step)

@@ -146,6 +146,12 @@ public:
     void lanes(std::int16_t* table, std::uint16_t count) const {
         normaliselanes(table, count, offset, whole, fraction);
     }
+
+    // The normalisation from averages into table and the averages of table,
+    // in one pass of AVX2 lanes; returns the gather of the latter.
+    tablegather smoothlanes(std::int16_t* table, std::int16_t* averages, std::uint16_t count) const {
+        return tonwerk::smoothlanes(table, averages, count, offset, whole, fraction);
+    }
 #endif
 
 private:
@@ -181,7 +187,7 @@ void normalisegathered(std::int16_t* table, std::uint16_t count, const tablegath
 tablegather averagepairs(std::int16_t* out, const std::int16_t* in, std::uint16_t count) {
 #if TONWERK_WIDELANES
     if (widelanes())
-        return averagelanes(out, in, count, count > 1 ? pairaverage(in[count - 1], in[count - 2]) : in[0]);
+        return averagelanes(out, in, count);
 #endif
     // Averages 1 .. count - 1 in whole chunks; the entries past them take
     // the last average, which leaves the extremes alone and comes off the
@@ -198,6 +204,17 @@ tablegather averagepairs(std::int16_t* out, const std::int16_t* in, std::uint16_
     const tablegather rest = gathertable(after, static_cast<std::uint16_t>(chunked));
     const auto padding = static_cast<std::int32_t>(chunked - (count - 1u));
     return {rest.sum + first - padding * last, std::max(rest.highest, first), std::min(rest.lowest, first)};
+}
+
+tablegather smoothtable(std::int16_t* table, std::int16_t* averages, std::uint16_t count, const tablegather& gather) {
+    const normaliser normalise(averages, count, gather);
+#if TONWERK_WIDELANES
+    if (widelanes())
+        return normalise.smoothlanes(table, averages, count);
+#endif
+    for (std::uint16_t i = 0; i < count; ++i)
+        table[i] = normalise(averages[i]);
+    return averagepairs(averages, table, count);
 }
 
 }  // namespace tonwerk

@@ -36,4 +36,10 @@ void normalisegathered(std::int16_t* table, std::uint16_t count, const tablegath
 // both need chunkpad entries of room past count, which out's are written.
 tablegather averagepairs(std::int16_t* out, const std::int16_t* in, std::uint16_t count);
 
+// One smoothing step of a period: table becomes averages normalised as
+// normalisegathered does with their gather, then averages becomes
+// averagepairs of table; returns its gather. Both need chunkpad entries of
+// room past count, which are written.
+tablegather smoothtable(std::int16_t* table, std::int16_t* averages, std::uint16_t count, const tablegather& gather);
+
 }  // namespace tonwerk
