@@ -19,17 +19,12 @@ TONWERK_WIDECLONES void attenuateblock(std::int16_t* buffer, std::uint16_t count
 
 namespace {
 
-// out[i] = in[i] through scalesample by each factor in turn, for whole
-// samples, a multiple of chunkpad.
+// scalechunks in the baseline loops, for a given number of factors.
 template <std::size_t many>
-void scalechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t whole,
-                 const std::array<dbscale, many>& factors) {
-#if TONWERK_WIDELANES
-    if (widelanes()) {
-        attenuatelanes<many>(out, in, whole, factors);
-        return;
-    }
-#endif
+void scaleeach(std::int16_t* out, const std::int16_t* in, std::uint16_t whole, const std::uint16_t* dbs) {
+    std::array<dbscale, many> factors;
+    for (std::size_t k = 0; k < many; ++k)
+        factors[k] = dbscales[dbs[k]];
     for (std::uint32_t i = 0; i < whole; ++i) {
         std::int16_t sample = in[i];
         for (const dbscale& f : factors)
@@ -40,29 +35,14 @@ void scalechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t whole,
 
 }  // namespace
 
-void attenuatechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t count, passdbs dbs) {
-    const std::uint16_t whole = wholechunks(count);
-    std::array<dbscale, passfactors> f;
-    std::size_t many = 0;
-    for (const std::uint16_t db : dbs) {
-        if (db != 0)
-            f[many++] = dbscales[db];
-    }
-    switch (many) {
-    case 0:
-        if (in != out)
-            std::copy_n(in, whole, out);
-        return;
-    case 1:
-        scalechunks<1>(out, in, whole, {f[0]});
-        return;
-    case 2:
-        scalechunks<2>(out, in, whole, {f[0], f[1]});
-        return;
-    default:
-        scalechunks(out, in, whole, f);
-        return;
-    }
+void scalechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t whole, const std::uint16_t* dbs,
+                 std::size_t many) {
+    if (many == 1)
+        scaleeach<1>(out, in, whole, dbs);
+    else if (many == 2)
+        scaleeach<2>(out, in, whole, dbs);
+    else
+        scaleeach<passfactors>(out, in, whole, dbs);
 }
 
 namespace {

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "audio/decibel.h"
+#include "audio/widelanes.h"
+#include "synth/speed/synthlanes.h"
 
 namespace tonwerk {
 
@@ -64,10 +66,36 @@ inline constexpr std::size_t passfactors = 3;
 // leaves the samples as they are.
 using passdbs = std::array<std::uint16_t, passfactors>;
 
+// out[i] = in[i] through scalesample by the factor of each of the many dB
+// in turn (1 to passfactors of them, none 0), for whole samples, a multiple
+// of chunkpad; in may be out. The baseline loops of attenuatelanes.
+void scalechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t whole, const std::uint16_t* dbs,
+                 std::size_t many);
+
 // out[i] = in[i] through scalesample by the factor of each dB in turn, for
 // count samples rounded up to whole chunks, so both need chunkpad samples
 // of room past count; in may be out. All at 0 dB copy the samples.
-void attenuatechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t count, passdbs dbs);
+inline void attenuatechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t count, passdbs dbs) {
+    passdbs applied;
+    std::size_t many = 0;
+    for (const std::uint16_t db : dbs) {
+        if (db != 0)
+            applied[many++] = db;
+    }
+    const std::uint16_t whole = wholechunks(count);
+    if (many == 0) {
+        if (in != out)
+            std::copy_n(in, whole, out);
+        return;
+    }
+#if TONWERK_WIDELANES
+    if (widelanes()) {
+        attenuatelanes(out, in, whole, applied.data(), many);
+        return;
+    }
+#endif
+    scalechunks(out, in, whole, applied.data(), many);
+}
 
 // The first half of a mix: adds the block into the output in 16-bit wrapping
 // arithmetic; true when any sum overflowed.

@@ -33,12 +33,6 @@ namespace {
     return _mm256_sign_epi16(quotientlanes(_mm256_abs_epi16(samples), high, low), samples);
 }
 
-// scalesample in each lane.
-[[gnu::target("avx2")]] inline __m256i scalelanes(__m256i samples, __m256i high, __m256i low, __m128i shift) {
-    const __m256i quotient = _mm256_srl_epi16(quotientlanes(_mm256_abs_epi16(samples), high, low), shift);
-    return _mm256_sign_epi16(quotient, samples);
-}
-
 // Each 64-bit lane's seed times the leap multiplier, modulo 2^31 − 1, as
 // multiplyseed works it out.
 [[gnu::target("avx2")]] inline __m256i leapseeds(__m256i seeds) {
@@ -123,31 +117,43 @@ private:
 
 }  // namespace
 
+namespace {
+
+// attenuatelanes for a given number of factors. The magnitudes go through
+// every factor and take the sample's sign at the end: each quotient keeps
+// the sign of the sample it came from, or is 0.
 template <std::size_t many>
-[[gnu::target("avx2")]] void attenuatelanes(std::int16_t* out, const std::int16_t* in, std::uint16_t whole,
-                                            const std::array<dbscale, many>& factors) {
+[[gnu::target("avx2")]] inline void scalerun(std::int16_t* out, const std::int16_t* in, std::uint16_t whole,
+                                             const std::uint16_t* dbs) {
     __m256i high[many];
     __m256i low[many];
     __m128i shift[many];
     for (std::size_t k = 0; k < many; ++k) {
-        high[k] = _mm256_set1_epi16(static_cast<std::int16_t>(factors[k].high));
-        low[k] = _mm256_set1_epi16(static_cast<std::int16_t>(factors[k].low));
-        shift[k] = _mm_cvtsi32_si128(factors[k].shift);
+        const dbscale& f = dbscales[dbs[k]];
+        high[k] = _mm256_set1_epi16(static_cast<std::int16_t>(f.high));
+        low[k] = _mm256_set1_epi16(static_cast<std::int16_t>(f.low));
+        shift[k] = _mm_cvtsi32_si128(f.shift);
     }
     for (std::uint32_t i = 0; i < whole; i += chunkpad) {
-        __m256i samples = loadlanes(in + i);
+        const __m256i samples = loadlanes(in + i);
+        __m256i magnitude = _mm256_abs_epi16(samples);
         for (std::size_t k = 0; k < many; ++k)
-            samples = scalelanes(samples, high[k], low[k], shift[k]);
-        storelanes(out + i, samples);
+            magnitude = _mm256_srl_epi16(quotientlanes(magnitude, high[k], low[k]), shift[k]);
+        storelanes(out + i, _mm256_sign_epi16(magnitude, samples));
     }
 }
 
-template void attenuatelanes<1>(std::int16_t*, const std::int16_t*, std::uint16_t,
-                                  const std::array<dbscale, 1>&);
-template void attenuatelanes<2>(std::int16_t*, const std::int16_t*, std::uint16_t,
-                                  const std::array<dbscale, 2>&);
-template void attenuatelanes<3>(std::int16_t*, const std::int16_t*, std::uint16_t,
-                                  const std::array<dbscale, 3>&);
+}  // namespace
+
+[[gnu::target("avx2")]] void attenuatelanes(std::int16_t* out, const std::int16_t* in, std::uint16_t whole,
+                                            const std::uint16_t* dbs, std::size_t many) {
+    if (many == 1)
+        scalerun<1>(out, in, whole, dbs);
+    else if (many == 2)
+        scalerun<2>(out, in, whole, dbs);
+    else
+        scalerun<passfactors>(out, in, whole, dbs);
+}
 
 // The seeds of even places in one register and of odd places in the other,
 // so that their entries interleave in order.

@@ -18,12 +18,11 @@
 
 namespace tonwerk {
 
-// out[i] = in[i] through scalesample by each of the many factors in turn,
-// for whole samples, a multiple of chunkpad; in may be out. Built for 1, 2
-// and 3 factors.
-template <std::size_t many>
+// scalechunks: out[i] = in[i] through scalesample by the factor of each of
+// the many dB in turn (1 to passfactors of them, none 0), for whole
+// samples, a multiple of chunkpad; in may be out.
 [[gnu::target("avx2")]] void attenuatelanes(std::int16_t* out, const std::int16_t* in, std::uint16_t whole,
-                                            const std::array<dbscale, many>& factors);
+                                            const std::uint16_t* dbs, std::size_t many);
 
 // Whole leaps of the seeds from place i on, each of the seedleap seeds
 // writing the entry of every seedleap-th place; returns the place after the
