@@ -1,8 +1,5 @@
 #include "synth/voices/tablegen.h"
 
-#include "audio/widelanes.h"
-#include "synth/speed/synthlanes.h"
-
 namespace tonwerk {
 
 waveperiod selectperiod(std::uint16_t phasestep) {
@@ -14,17 +11,6 @@ waveperiod selectperiod(std::uint16_t phasestep) {
         length = step * 16000 / s;
     }
     return {static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(step)};
-}
-
-void readsteps(std::int16_t* out, const std::int16_t* from, std::uint32_t step, std::uint16_t n) {
-#if TONWERK_WIDELANES
-    if (widelanes()) {
-        steplanes(out, from, step, n);
-        return;
-    }
-#endif
-    for (std::uint16_t k = 0; k < n; ++k)
-        out[k] = from[k * step];
 }
 
 tablegen::tablegen(mixgroup& group, std::uint16_t frequency, std::uint16_t duration, std::uint16_t level)

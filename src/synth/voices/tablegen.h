@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "audio/widelanes.h"
+#include "synth/speed/synthlanes.h"
 #include "synth/voices/generator.h"
 
 namespace tonwerk {
@@ -19,7 +21,16 @@ struct waveperiod {
 waveperiod selectperiod(std::uint16_t phasestep);
 
 // out[k] = from[k × step] for n entries.
-void readsteps(std::int16_t* out, const std::int16_t* from, std::uint32_t step, std::uint16_t n);
+inline void readsteps(std::int16_t* out, const std::int16_t* from, std::uint32_t step, std::uint16_t n) {
+#if TONWERK_WIDELANES
+    if (widelanes()) {
+        steplanes(out, from, step, n);
+        return;
+    }
+#endif
+    for (std::uint16_t k = 0; k < n; ++k)
+        out[k] = from[k * step];
+}
 
 class tablegen : public generator {
 public:
