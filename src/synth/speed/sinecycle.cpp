@@ -161,10 +161,6 @@ std::uint32_t cyclesize(std::uint32_t step) {
     return std::uint32_t{repetition(step)} + voiceblock - 1 + chunkpad;
 }
 
-std::uint16_t leveldb(std::uint16_t level) {
-    return attenuationdb(static_cast<std::uint16_t>(level * 100));
-}
-
 sinecycle::sinecycle(std::uint32_t step, std::uint16_t db, bool build) : step(step), db(db) {
     const std::uint16_t repeat = repetition(step);
     ++store.starts;

@@ -6,11 +6,15 @@
 
 #include <cstdint>
 
+#include "audio/decibel.h"
+
 namespace tonwerk {
 
 // The whole dB by which a voice's level attenuates its blocks: level × 100
 // hundredths (cut to 16 bits) rounded as the attenuation rounds them, 0 to 60.
-std::uint16_t leveldb(std::uint16_t level);
+inline std::uint16_t leveldb(std::uint16_t level) {
+    return attenuationdb(static_cast<std::uint16_t>(level * 100));
+}
 
 // The samples a cycle of the step holds: building it reads and writes as many.
 std::uint32_t cyclesize(std::uint32_t step);

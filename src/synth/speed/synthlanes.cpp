@@ -339,7 +339,7 @@ private:
     const __m256i lastblock = loadlanes(block + lastat);
     const __m256i lastsums = _mm256_add_epi16(lastoutput, lastblock);
     __m256i differ = _mm256_xor_si256(lastsums, _mm256_adds_epi16(lastoutput, lastblock));
-#pragma GCC unroll 2
+#pragma GCC unroll 4
     for (std::size_t i = 0; i < lastat; i += chunkpad) {
         const __m256i o = loadlanes(output + i);
         const __m256i b = loadlanes(block + i);

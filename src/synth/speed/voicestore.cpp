@@ -300,9 +300,7 @@ bool voicetake::recordfrom(std::uint32_t first) {
     return false;
 }
 
-void voicetake::record(std::uint32_t first, const std::int16_t* samples, std::uint16_t count) {
-    if (!recording)
-        return;
+void voicetake::keep(std::uint32_t first, const std::int16_t* samples, std::uint16_t count) {
     keptvoice& v = *entry;
     if (first < v.start || first > v.valid || std::uint64_t{first} + count > v.capacity) {
         drop();

@@ -93,7 +93,10 @@ public:
     bool recordfrom(std::uint32_t first);
     // Keeps count samples that a recording voice made from first on, while
     // they join the kept ones and fit.
-    void record(std::uint32_t first, const std::int16_t* samples, std::uint16_t count);
+    void record(std::uint32_t first, const std::int16_t* samples, std::uint16_t count) {
+        if (recording)
+            keep(first, samples, count);
+    }
     // Lets go of the kept samples: the voice goes its own way from here, as
     // it clipped; a recording keeps what it has.
     void drop();
@@ -102,6 +105,8 @@ public:
 
 private:
     voicetake(keptvoice* entry, bool recording) : entry(entry), recording(recording) {}
+    // record for a recording voice.
+    void keep(std::uint32_t first, const std::int16_t* samples, std::uint16_t count);
 
     keptvoice* entry = nullptr;
     bool recording = false;

@@ -51,4 +51,32 @@ private:
     voicestate state = voicestate::playing;
 };
 
+// Inline, as every voice of a kind calls it once a render.
+inline void generator::cycle(std::int16_t* buffer, std::uint16_t count, std::uint32_t elapsed) {
+    switch (state) {
+    case voicestate::playing: {
+        const std::uint32_t held = elapsed + count > duration ? duration - elapsed : count;
+        produce(buffer, held, elapsed);
+        if (held == count)
+            return;
+        chain.release();
+        if (chain.finished()) {
+            end();
+            return;
+        }
+        produce(buffer + held, count - held, elapsed + held);
+        state = voicestate::releasing;
+        return;
+    }
+    case voicestate::releasing:
+        if (chain.finished())
+            end();
+        else
+            produce(buffer, count, elapsed);
+        return;
+    case voicestate::done:
+        return;
+    }
+}
+
 }  // namespace tonwerk
