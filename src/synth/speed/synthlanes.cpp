@@ -2,6 +2,7 @@
 
 #if TONWERK_WIDELANES
 
+#include <algorithm>
 #include <array>
 
 #include "synth/engine/samplearith.h"
@@ -33,15 +34,26 @@ namespace {
     return _mm256_sign_epi16(quotientlanes(_mm256_abs_epi16(samples), high, low), samples);
 }
 
-// Each 64-bit lane's seed times the leap multiplier, modulo 2^31 − 1, as
+// Each 64-bit lane's seed times the lane's multiplier, modulo 2^31 − 1, as
 // multiplyseed works it out.
-[[gnu::target("avx2")]] inline __m256i leapseeds(__m256i seeds) {
+[[gnu::target("avx2")]] inline __m256i multiplylanes(__m256i seeds, __m256i multipliers) {
     const __m256i modulus = _mm256_set1_epi64x(randommodulus);
-    const __m256i product = _mm256_mul_epu32(seeds, _mm256_set1_epi64x(leapmultiplier));
+    const __m256i product = _mm256_mul_epu32(seeds, multipliers);
     const __m256i once = _mm256_add_epi64(_mm256_and_si256(product, modulus), _mm256_srli_epi64(product, 31));
     const __m256i twice = _mm256_add_epi64(_mm256_and_si256(once, modulus), _mm256_srli_epi64(once, 31));
     // Below 2^31 + 2, so the 32-bit difference wraps above it unless it is due.
     return _mm256_min_epu32(twice, _mm256_sub_epi32(twice, modulus));
+}
+
+// The entries of the seeds of four even places and of the four odd places
+// after them, in order.
+[[gnu::target("avx2")]] inline __m128i entrylanes(__m256i even, __m256i odd) {
+    const __m256i offset = _mm256_set1_epi32(16384);
+    const __m256i evens = _mm256_srai_epi32(_mm256_sub_epi32(even, offset), 16);
+    const __m256i odds = _mm256_srai_epi32(_mm256_sub_epi32(odd, offset), 16);
+    const __m256i entries = _mm256_or_si256(_mm256_and_si256(evens, _mm256_set1_epi64x(0xffffffff)),
+                                            _mm256_slli_epi64(odds, 32));
+    return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packs_epi32(entries, entries), 0x08));
 }
 
 // The low 16 bits of the 32-bit lanes of a and then of b, in order.
@@ -156,32 +168,45 @@ template <std::size_t many>
 }
 
 // The seeds of even places in one register and of odd places in the other,
-// so that their entries interleave in order.
-[[gnu::target("avx2")]] std::uint16_t leaplanes(std::int16_t* table, std::uint16_t i, std::uint16_t count,
-                                                std::array<std::uint32_t, seedleap>& seeds) {
+// so that their entries interleave in order; each leap moves them on by
+// eight places. The last leap's entries, one to eight of them, go through
+// a buffer.
+[[gnu::target("avx2")]] tablegather randomlanes(std::int16_t* table, std::uint16_t count, std::uint32_t& seed) {
     static_assert(seedleap == 8, "two registers of four seeds");
-    __m256i even = _mm256_setr_epi64x(seeds[0], seeds[2], seeds[4], seeds[6]);
-    __m256i odd = _mm256_setr_epi64x(seeds[1], seeds[3], seeds[5], seeds[7]);
-    const __m256i offset = _mm256_set1_epi32(16384);
-    const __m256i low = _mm256_set1_epi64x(0xffffffff);
-    for (; i + seedleap <= count; i = static_cast<std::uint16_t>(i + seedleap)) {
-        even = leapseeds(even);
-        odd = leapseeds(odd);
-        const __m256i evens = _mm256_srai_epi32(_mm256_sub_epi32(even, offset), 16);
-        const __m256i odds = _mm256_srai_epi32(_mm256_sub_epi32(odd, offset), 16);
-        const __m256i entries = _mm256_or_si256(_mm256_and_si256(evens, low), _mm256_slli_epi64(odds, 32));
-        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(entries, entries), 0x08);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(table + i), _mm256_castsi256_si128(packed));
+    const __m256i start = _mm256_set1_epi64x(seed);
+    __m256i even = multiplylanes(start, _mm256_setr_epi64x(seedpower(1), seedpower(3), seedpower(5), seedpower(7)));
+    __m256i odd = multiplylanes(start, _mm256_setr_epi64x(seedpower(2), seedpower(4), seedpower(6), seedpower(8)));
+    const __m256i leap = _mm256_set1_epi64x(leapmultiplier);
+    const __m128i ones = _mm_set1_epi16(1);
+    __m128i sums = _mm_setzero_si128();
+    __m128i highest = _mm_set1_epi16(-32768);
+    __m128i lowest = _mm_set1_epi16(32767);
+    std::size_t i = 0;
+    for (; i + seedleap < count; i += seedleap) {
+        const __m128i entries = entrylanes(even, odd);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(table + i), entries);
+        sums = _mm_add_epi32(sums, _mm_madd_epi16(entries, ones));
+        highest = _mm_max_epi16(highest, entries);
+        lowest = _mm_min_epi16(lowest, entries);
+        even = multiplylanes(even, leap);
+        odd = multiplylanes(odd, leap);
     }
-    alignas(32) std::uint64_t evenseeds[4];
-    alignas(32) std::uint64_t oddseeds[4];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(evenseeds), even);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(oddseeds), odd);
-    for (std::size_t k = 0; k < 4; ++k) {
-        seeds[2 * k] = static_cast<std::uint32_t>(evenseeds[k]);
-        seeds[2 * k + 1] = static_cast<std::uint32_t>(oddseeds[k]);
-    }
-    return i;
+    const std::size_t rest = count - i;
+    const __m128i entries = entrylanes(even, odd);
+    const __m128i inside = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<std::int16_t>(rest)),
+                                           _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
+    sums = _mm_add_epi32(sums, _mm_madd_epi16(entries, _mm_and_si128(inside, ones)));
+    highest = _mm_max_epi16(highest, _mm_blendv_epi8(_mm_set1_epi16(-32768), entries, inside));
+    lowest = _mm_min_epi16(lowest, _mm_blendv_epi8(_mm_set1_epi16(32767), entries, inside));
+    alignas(16) std::int16_t last[seedleap];
+    _mm_store_si128(reinterpret_cast<__m128i*>(last), entries);
+    std::copy_n(last, rest, table + i);
+    alignas(32) std::uint64_t seeds[2][4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(seeds[0]), even);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(seeds[1]), odd);
+    seed = static_cast<std::uint32_t>(seeds[(rest - 1) % 2][(rest - 1) / 2]);
+    return {lanesum(_mm256_set_m128i(_mm_setzero_si128(), sums)), lanemax(_mm256_set_m128i(highest, highest)),
+            lanemin(_mm256_set_m128i(lowest, lowest))};
 }
 
 // Sixteen entries a pass, each 32-bit gather taking an entry in the low half

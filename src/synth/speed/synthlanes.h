@@ -24,11 +24,10 @@ namespace tonwerk {
 [[gnu::target("avx2")]] void attenuatelanes(std::int16_t* out, const std::int16_t* in, std::uint16_t whole,
                                             const std::uint16_t* dbs, std::size_t many);
 
-// Whole leaps of the seeds from place i on, each of the seedleap seeds
-// writing the entry of every seedleap-th place; returns the place after the
-// last whole leap, the seeds moved on to it.
-[[gnu::target("avx2")]] std::uint16_t leaplanes(std::int16_t* table, std::uint16_t i, std::uint16_t count,
-                                                std::array<std::uint32_t, seedleap>& seeds);
+// Fills count entries (at least one) with random entries, in order, from
+// the seed after seed, which lies in 1 .. 2^31 − 2; returns their gather
+// and leaves seed at the last entry's.
+[[gnu::target("avx2")]] tablegather randomlanes(std::int16_t* table, std::uint16_t count, std::uint32_t& seed);
 
 // out[k] = from[k × step] for n entries, eight at a time by 32-bit gathers.
 [[gnu::target("avx2")]] void steplanes(std::int16_t* out, const std::int16_t* from, std::uint32_t step,

@@ -41,16 +41,18 @@ constexpr std::uint32_t multiplyseed(std::uint32_t s, std::uint32_t multiplier) 
     return static_cast<std::uint32_t>(twice >= randommodulus ? twice - randommodulus : twice);
 }
 
-// Seeds that one multiplication moves along the sequence, and its
-// multiplier 16807^8 mod (2^31 − 1): a seed in 1 .. 2^31 − 2 times it is
-// the seed eight steps later.
-inline constexpr std::uint16_t seedleap = 8;
-inline constexpr std::uint32_t leapmultiplier = [] {
+// 16807^steps mod (2^31 − 1): a seed in 1 .. 2^31 − 2 times it is the seed
+// that many steps later.
+constexpr std::uint32_t seedpower(std::uint16_t steps) {
     std::uint32_t m = 1;
-    for (std::uint16_t i = 0; i < seedleap; ++i)
+    for (std::uint16_t i = 0; i < steps; ++i)
         m = multiplyseed(m, 16807);
     return m;
-}();
+}
+
+// Seeds that one multiplication moves along the sequence, and its multiplier.
+inline constexpr std::uint16_t seedleap = 8;
+inline constexpr std::uint32_t leapmultiplier = seedpower(seedleap);
 
 // Advances the seed and returns it.
 inline std::int32_t nextrandom() {

@@ -40,6 +40,15 @@ namespace {
 }  // namespace
 
 tablegather randomtable(std::int16_t* table, std::uint16_t count) {
+#if TONWERK_WIDELANES
+    // From a seed of the sequence's range the lanes leap from the start.
+    if (widelanes() && count > 0 && randomseed > 0 && static_cast<std::uint32_t>(randomseed) < randommodulus) {
+        auto seed = static_cast<std::uint32_t>(randomseed);
+        const tablegather gather = randomlanes(table, count, seed);
+        randomseed = static_cast<std::int32_t>(seed);
+        return gather;
+    }
+#endif
     // The first seeds step one at a time from whatever seed the cell holds.
     // Once seedleap seeds of the sequence's range are known, each of them
     // leaps seedleap places at once, so that their multiplications overlap.
@@ -65,10 +74,6 @@ tablegather randomtable(std::int16_t* table, std::uint16_t count) {
             s = multiplyseed(s, leapmultiplier);
             table[at] = entryof(static_cast<std::int32_t>(s));
         };
-#if TONWERK_WIDELANES
-        if (widelanes())
-            i = leaplanes(table, i, count, seeds);
-#endif
         auto [a, b, c, d, e, f, g, h] = seeds;
         for (; i + seedleap <= count; i = static_cast<std::uint16_t>(i + seedleap)) {
             leap(i, a);
