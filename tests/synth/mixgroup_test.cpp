@@ -100,7 +100,7 @@ public:
         runleft = endless;
         rundb = 0;
     }
-    void attenuateeach(std::int16_t*, std::uint16_t) override {}
+    void movinglevels(std::uint32_t, std::uint16_t, std::uint16_t*) const override {}
     void moveon(std::uint16_t) override { log += std::string("s") + tag; }
 
 private:

@@ -97,6 +97,25 @@ TEST(attenuatechunks, equalsTheAttenuationsOneAfterTheOther) {
     }
 }
 
+// Every sample, attenuations over the whole 16-bit range and every dB's
+// rounding edges, in runs of every tail length.
+TEST(attenuatesamples, equalsAttenuateOfEachSampleByItsOwnHundredths) {
+    std::vector<std::int16_t> samples(65536);
+    std::vector<std::uint16_t> hundredths(65536);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<std::int16_t>(i * 40503);
+        hundredths[i] = static_cast<std::uint16_t>(i % 3 == 0 ? i : (i % 62) * 100 + 49 + i % 2);
+    }
+    std::vector<std::int16_t> out = samples;
+    for (std::size_t at = 0, run = 1; at < out.size(); run = run % 41 + 1) {
+        const std::size_t length = std::min(run, out.size() - at);
+        attenuatesamples(out.data() + at, hundredths.data() + at, static_cast<std::uint16_t>(length));
+        at += length;
+    }
+    for (std::size_t i = 0; i < out.size(); ++i)
+        ASSERT_EQ(out[i], attenuate(samples[i], hundredths[i])) << i << " by " << hundredths[i];
+}
+
 TEST(wrapadd, addsEveryRunLengthInWrappingArithmeticAndFlagsOverflow) {
     std::vector<std::int16_t> block(65536);
     std::vector<std::int16_t> output(65536);

@@ -17,6 +17,16 @@ TONWERK_WIDECLONES void attenuateblock(std::int16_t* buffer, std::uint16_t count
     eachsample(buffer, count, [f](std::int16_t sample) { return scalesample(sample, f); });
 }
 
+void attenuatesamples(std::int16_t* block, const std::uint16_t* hundredths, std::uint16_t count) {
+    std::uint16_t i = 0;
+#if TONWERK_WIDELANES
+    if (widelanes())
+        i = eachlanes(block, hundredths, count);
+#endif
+    for (; i < count; ++i)
+        block[i] = attenuate(block[i], hundredths[i]);
+}
+
 namespace {
 
 // scalechunks in the baseline loops, for a given number of factors.

@@ -58,6 +58,10 @@ inline void repeatperiod(std::int16_t* samples, std::size_t period, std::size_t 
 // dB (halves up) and at most 60 dB, with one factor for the whole block.
 void attenuateblock(std::int16_t* buffer, std::uint16_t count, std::uint16_t hundredths);
 
+// block[i] = attenuate(block[i], hundredths[i]) for count samples, each by
+// its own attenuation.
+void attenuatesamples(std::int16_t* block, const std::uint16_t* hundredths, std::uint16_t count);
+
 // Most whole-dB attenuations one pass takes: a voice's level and two
 // modulators'.
 inline constexpr std::size_t passfactors = 3;

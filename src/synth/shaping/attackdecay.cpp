@@ -102,16 +102,16 @@ void attackdecay::setrun(std::uint32_t length, std::uint16_t db) {
     counter += length;
 }
 
-void attackdecay::attenuateeach(std::int16_t* block, std::uint16_t count) {
-    const std::uint32_t t = counter - runleft;
+void attackdecay::movinglevels(std::uint32_t before, std::uint16_t count, std::uint16_t* hundredths) const {
+    const std::uint32_t t = counter - before;
     if (t <= attack) {
         attackramp ramp(attack, t);
         for (std::uint16_t i = 0; i < count; ++i)
-            block[i] = attenuate(block[i], ramp.next());
+            hundredths[i] = ramp.next();
         return;
     }
     for (std::uint16_t i = 0; i < count; ++i)
-        block[i] = attenuate(block[i], decayat(t - attack + i));
+        hundredths[i] = decayat(t - attack + i);
 }
 
 void attackdecay::attackrun() {

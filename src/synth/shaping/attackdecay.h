@@ -37,7 +37,7 @@ private:
     // moving); later, the samples up to the next step, or for good.
     void startrun() override;
     // The attack's or the decay's ramp, sample by sample.
-    void attenuateeach(std::int16_t* block, std::uint16_t count) override;
+    void movinglevels(std::uint32_t before, std::uint16_t count, std::uint16_t* hundredths) const override;
     // Moves past the samples phase by phase, each phase at once.
     void moveon(std::uint16_t count) override;
 

@@ -40,6 +40,16 @@ void modulator::apply(std::int16_t* block, std::uint16_t count) {
     }
 }
 
+void modulator::attenuateeach(std::int16_t* block, std::uint16_t count) const {
+    std::uint16_t hundredths[voiceblock];
+    for (std::uint16_t at = 0; at < count;) {
+        const auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>(count - at, voiceblock));
+        movinglevels(runleft - at, n, hundredths);
+        attenuatesamples(block + at, hundredths, n);
+        at = static_cast<std::uint16_t>(at + n);
+    }
+}
+
 void modulator::skip(std::uint16_t count) {
     const std::uint32_t within = std::min<std::uint32_t>(count, runleft);
     runleft -= within;

@@ -46,11 +46,15 @@ protected:
     // least 1) and rundb, and moves the modulator's own state on to the
     // run's end, as if all of it were done.
     virtual void startrun() = 0;
-    // Attenuates the next count samples of the present moving run in place,
-    // count at most runleft, the first being runleft samples before the end.
-    virtual void attenuateeach(std::int16_t* block, std::uint16_t count) = 0;
+    // Writes the attenuations of count samples of the present moving run to
+    // hundredths, the first sample lying before samples before the run's end.
+    virtual void movinglevels(std::uint32_t before, std::uint16_t count, std::uint16_t* hundredths) const = 0;
     // Moves past count samples that follow the end of the present run.
     virtual void moveon(std::uint16_t count) = 0;
+
+    // Attenuates the next count samples of the present moving run in place,
+    // count at most runleft, each by its own attenuation.
+    void attenuateeach(std::int16_t* block, std::uint16_t count) const;
 
     // Samples left in the present run; 0 once it is done.
     std::uint32_t runleft = 0;

@@ -96,11 +96,10 @@ void tremolo::startrun() {
     ++index;
 }
 
-void tremolo::attenuateeach(std::int16_t* block, std::uint16_t count) {
+void tremolo::movinglevels(std::uint32_t before, std::uint16_t count, std::uint16_t* hundredths) const {
     const std::int32_t mean = std::int32_t{depth} * 10;
-    sweepsine(2u * rate, counter - runleft, count, [block, mean](std::uint16_t i, std::int16_t s) {
-        block[i] = attenuate(block[i], swinghundredths(s, mean));
-    });
+    sweepsine(2u * rate, counter - before, count,
+              [hundredths, mean](std::uint16_t i, std::int16_t s) { hundredths[i] = swinghundredths(s, mean); });
 }
 
 void tremolo::moveon(std::uint16_t count) {

@@ -41,8 +41,8 @@ private:
     // The table's next run, up to where the phase products wrap 32 bits;
     // from there on, or without a table, one moving run.
     void startrun() override;
-    // Each sample's dB from its phase.
-    void attenuateeach(std::int16_t* block, std::uint16_t count) override;
+    // Each sample's attenuation from its phase.
+    void movinglevels(std::uint32_t before, std::uint16_t count, std::uint16_t* hundredths) const override;
     // Moves the counter on; the next run is looked up in the table.
     void moveon(std::uint16_t count) override;
 

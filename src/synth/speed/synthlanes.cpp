@@ -167,6 +167,62 @@ template <std::size_t many>
         scalerun<passfactors>(out, in, whole, dbs);
 }
 
+namespace {
+
+// Each whole dB's scale for lanes that gather it: the two digits in one
+// entry, and the shift as the multiplier 2^(15 - shift), which takes a
+// doubled quotient below 2^16 to its shifted value in the high half.
+struct gatheredscales {
+    std::array<std::int32_t, dbsteps> digits;
+    std::array<std::int32_t, dbsteps> shifts;
+};
+
+const gatheredscales gathered = [] {
+    gatheredscales g{};
+    for (std::size_t db = 1; db < dbsteps; ++db) {
+        g.digits[db] = static_cast<std::int32_t>(std::uint32_t{dbscales[db].high} << 16 | dbscales[db].low);
+        g.shifts[db] = std::int32_t{1} << (15 - dbscales[db].shift);
+    }
+    return g;
+}();
+
+// The sixteen 16-bit halves of two registers of eight 32-bit entries, in
+// the order of the entries, each entry's bits from 16 on first cut off.
+[[gnu::target("avx2")]] inline __m256i packhalves(__m256i first, __m256i second) {
+    return _mm256_permute4x64_epi64(_mm256_packus_epi32(first, second), 0xd8);
+}
+
+}  // namespace
+
+[[gnu::target("avx2")]] std::uint16_t eachlanes(std::int16_t* block, const std::uint16_t* hundredths,
+                                                std::uint16_t count) {
+    const __m256i low16 = _mm256_set1_epi32(0xffff);
+    std::uint16_t i = 0;
+    for (; i + chunkpad <= count; i = static_cast<std::uint16_t>(i + chunkpad)) {
+        // attenuationdb: (h + 50) / 100 as (x * 5243) >> 19, exact below
+        // 6100, and at most 60; the saturated sum is 60 dB either way.
+        const __m256i h = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hundredths + i));
+        const __m256i rounded = _mm256_adds_epu16(h, _mm256_set1_epi16(50));
+        const __m256i db = _mm256_min_epu16(_mm256_srli_epi16(_mm256_mulhi_epu16(rounded, _mm256_set1_epi16(5243)), 3),
+                                            _mm256_set1_epi16(dbsteps - 1));
+        const __m256i first = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(db));
+        const __m256i second = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(db, 1));
+        const __m256i digitsfirst = _mm256_i32gather_epi32(gathered.digits.data(), first, 4);
+        const __m256i digitssecond = _mm256_i32gather_epi32(gathered.digits.data(), second, 4);
+        const __m256i high = packhalves(_mm256_srli_epi32(digitsfirst, 16), _mm256_srli_epi32(digitssecond, 16));
+        const __m256i low = packhalves(_mm256_and_si256(digitsfirst, low16), _mm256_and_si256(digitssecond, low16));
+        const __m256i shift = packhalves(_mm256_i32gather_epi32(gathered.shifts.data(), first, 4),
+                                         _mm256_i32gather_epi32(gathered.shifts.data(), second, 4));
+        // Below 1 dB the sample stays; above, every quotient is below 2^15.
+        const __m256i samples = loadlanes(block + i);
+        const __m256i quotient = quotientlanes(_mm256_abs_epi16(samples), high, low);
+        const __m256i shifted = _mm256_mulhi_epu16(_mm256_slli_epi16(quotient, 1), shift);
+        const __m256i kept = _mm256_cmpeq_epi16(db, _mm256_setzero_si256());
+        storelanes(block + i, _mm256_blendv_epi8(_mm256_sign_epi16(shifted, samples), samples, kept));
+    }
+    return i;
+}
+
 // The seeds of even places in one register and of odd places in the other,
 // so that their entries interleave in order; each leap moves them on by
 // eight places. The last leap's entries, one to eight of them, go through
