@@ -140,6 +140,29 @@ TEST(wrapadd, addsEveryRunLengthInWrappingArithmeticAndFlagsOverflow) {
         ASSERT_EQ(mixed[i], static_cast<std::int16_t>(output[i] + block[i])) << i;
 }
 
+TEST(wrapadd, flagsASingleOverflowAnywhereInTheBlock) {
+    // Runs of whole chunks, with a partial last chunk and the longest block;
+    // one sum overflows upwards or downwards at each place in turn, in the
+    // whole chunks as in the last one, which overlaps them.
+    for (const std::uint16_t count : {16, 17, 31, 32, 33, 47, 500}) {
+        for (std::uint16_t at = 0; at <= count; ++at) {
+            for (const std::int16_t sign : {1, -1}) {
+                std::vector<std::int16_t> output(count + 1, static_cast<std::int16_t>(-sign * 1000));
+                std::vector<std::int16_t> block(count + 1, static_cast<std::int16_t>(sign * 999));
+                if (at < count) {
+                    output[at] = static_cast<std::int16_t>(sign * 32000);
+                    block[at] = static_cast<std::int16_t>(sign * 800);
+                }
+                const std::vector<std::int16_t> before = output;
+                ASSERT_EQ(wrapadd(output.data(), block.data(), count), at < count) << count << " at " << at;
+                for (std::uint16_t i = 0; i < count; ++i)
+                    ASSERT_EQ(output[i], static_cast<std::int16_t>(before[i] + block[i])) << count << " at " << i;
+                ASSERT_EQ(output[count], before[count]) << count;
+            }
+        }
+    }
+}
+
 TEST(mixadd, backsOffTheRestOfTheBlockAtEachClip) {
     std::vector<std::int16_t> output(10, 20000);
     std::vector<std::int16_t> block(10, 20000);
