@@ -47,26 +47,23 @@ TEST(attenuateblock, equalsAttenuateForEverySampleAndDecibel) {
     }
 }
 
-// At 0 dB the chunks are copied.
+// Without dB the chunks are copied.
 TEST(attenuatechunks, attenuatesWholeChunksFromTheSource) {
     std::vector<std::int16_t> samples(65536 + chunkpad);
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<std::int16_t>(i);
-    // Every whole dB, each with its own shift, in each place of the pass.
+    // Every whole dB, each with its own shift, and a copy at 0 dB.
     for (std::uint16_t db = 0; db <= 60; ++db) {
         const auto hundredths = static_cast<std::uint16_t>(db * 100);
-        for (std::size_t place = 0; place < passfactors; ++place) {
-            passdbs dbs{};
-            dbs[place] = db;
-            std::vector<std::int16_t> out(samples.size(), 7);
-            for (std::size_t at = 0, run = 1; at < 65536; at += run, run = run % 41 + 1)
-                attenuatechunks(out.data() + at, samples.data() + at, static_cast<std::uint16_t>(run), dbs);
-            for (std::size_t i = 0; i < 65536; ++i)
-                ASSERT_EQ(out[i], attenuate(samples[i], hundredths)) << i << " at " << db << " dB";
-        }
+        const std::size_t many = db == 0 ? 0 : 1;
+        std::vector<std::int16_t> out(samples.size(), 7);
+        for (std::size_t at = 0, run = 1; at < 65536; at += run, run = run % 41 + 1)
+            attenuatechunks(out.data() + at, samples.data() + at, static_cast<std::uint16_t>(run), &db, many);
+        for (std::size_t i = 0; i < 65536; ++i)
+            ASSERT_EQ(out[i], attenuate(samples[i], hundredths)) << i << " at " << db << " dB";
         // A run of 17 writes two chunks and nothing beyond them.
         std::vector<std::int16_t> room(2 * chunkpad + 1, 7);
-        attenuatechunks(room.data(), samples.data() + 30000, 17, {db});
+        attenuatechunks(room.data(), samples.data() + 30000, 17, &db, many);
         EXPECT_EQ(room[2 * chunkpad - 1], attenuate(samples[30000 + 2 * chunkpad - 1], hundredths));
         EXPECT_EQ(room[2 * chunkpad], 7);
     }
@@ -76,15 +73,16 @@ TEST(attenuatechunks, equalsTheAttenuationsOneAfterTheOther) {
     std::vector<std::int16_t> samples(65536 + chunkpad);
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<std::int16_t>(i * 3);
-    const passdbs lists[] = {{1, 1, 0}, {3, 0, 1},  {0, 18, 23},  {60, 60, 0},
-                             {1, 60},   {12, 3, 8}, {60, 1, 60}, {2, 2, 2}};
-    for (const passdbs& dbs : lists) {
+    const std::vector<std::vector<std::uint16_t>> lists = {{1, 1},  {3, 1},     {18, 23},    {60, 60},
+                                                           {1, 60}, {12, 3, 8}, {60, 1, 60}, {2, 2, 2}};
+    for (const std::vector<std::uint16_t>& dbs : lists) {
         // Run by run from the source into other samples, and in place at once.
         std::vector<std::int16_t> out(samples.size(), 7);
         for (std::size_t at = 0, run = 1; at < 65536; at += run, run = run % 41 + 1)
-            attenuatechunks(out.data() + at, samples.data() + at, static_cast<std::uint16_t>(run), dbs);
+            attenuatechunks(out.data() + at, samples.data() + at, static_cast<std::uint16_t>(run), dbs.data(),
+                            dbs.size());
         std::vector<std::int16_t> inplace = samples;
-        attenuatechunks(inplace.data(), inplace.data(), 40000, dbs);
+        attenuatechunks(inplace.data(), inplace.data(), 40000, dbs.data(), dbs.size());
         for (std::size_t i = 0; i < 65536; ++i) {
             std::int16_t expected = samples[i];
             for (const std::uint16_t db : dbs)

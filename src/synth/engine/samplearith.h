@@ -66,8 +66,7 @@ void attenuatesamples(std::int16_t* block, const std::uint16_t* hundredths, std:
 // modulators'.
 inline constexpr std::size_t passfactors = 3;
 
-// The whole dB of one pass's attenuations, in the order they apply; 0 dB
-// leaves the samples as they are.
+// The whole dB of the attenuations one pass applies, in order.
 using passdbs = std::array<std::uint16_t, passfactors>;
 
 // out[i] = in[i] through scalesample by the factor of each of the many dB
@@ -76,16 +75,12 @@ using passdbs = std::array<std::uint16_t, passfactors>;
 void scalechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t whole, const std::uint16_t* dbs,
                  std::size_t many);
 
-// out[i] = in[i] through scalesample by the factor of each dB in turn, for
-// count samples rounded up to whole chunks, so both need chunkpad samples
-// of room past count; in may be out. All at 0 dB copy the samples.
-inline void attenuatechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t count, passdbs dbs) {
-    passdbs applied;
-    std::size_t many = 0;
-    for (const std::uint16_t db : dbs) {
-        if (db != 0)
-            applied[many++] = db;
-    }
+// out[i] = in[i] through scalesample by the factor of each of the many dB
+// in turn (at most passfactors of them, none 0), for count samples rounded
+// up to whole chunks, so both need chunkpad samples of room past count; in
+// may be out. Without dB the samples are copied.
+inline void attenuatechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t count, const std::uint16_t* dbs,
+                            std::size_t many) {
     const std::uint16_t whole = wholechunks(count);
     if (many == 0) {
         if (in != out)
@@ -94,11 +89,11 @@ inline void attenuatechunks(std::int16_t* out, const std::int16_t* in, std::uint
     }
 #if TONWERK_WIDELANES
     if (widelanes()) {
-        attenuatelanes(out, in, whole, applied.data(), many);
+        attenuatelanes(out, in, whole, dbs, many);
         return;
     }
 #endif
-    scalechunks(out, in, whole, applied.data(), many);
+    scalechunks(out, in, whole, dbs, many);
 }
 
 // The first half of a mix: adds the block into the output in 16-bit wrapping

@@ -67,45 +67,52 @@ template <std::size_t many>
 void modchain::shapepass(std::int16_t* out, const std::int16_t* in, std::uint16_t count, std::uint16_t leveldb,
                          modulator* const* pass) {
     static_assert(many < passfactors, "room for the level's factor");
+    // The level's dB, where it attenuates, comes first in every piece.
+    passdbs dbs{leveldb};
+    const std::size_t levels = leveldb != 0 ? 1 : 0;
     for (std::uint32_t at = 0; at < count;) {
         std::uint32_t n = count - at;
-        passdbs dbs{leveldb};
+        std::size_t factors = levels;
         bool moving = false;
         for (std::size_t k = 0; k < many; ++k) {
             modulator& m = *pass[k];
             if (m.runleft == 0)
                 m.startrun();
             n = std::min(n, m.runleft);
-            dbs[k + 1] = m.rundb;
             moving = moving || m.rundb == modulator::movingdb;
+            if (m.rundb != 0)
+                dbs[factors++] = m.rundb;
         }
         const auto length = static_cast<std::uint16_t>(n);
         if (moving)
-            shapemoving(out + at, in + at, length, dbs, pass, many);
+            shapemoving(out + at, in + at, length, leveldb, pass, many);
         else
-            attenuatechunks(out + at, in + at, length, dbs);
+            attenuatechunks(out + at, in + at, length, dbs.data(), factors);
         for (std::size_t k = 0; k < many; ++k)
             pass[k]->runleft -= n;
         at += n;
     }
 }
 
-void modchain::shapemoving(std::int16_t* out, const std::int16_t* in, std::uint16_t count, passdbs dbs,
+void modchain::shapemoving(std::int16_t* out, const std::int16_t* in, std::uint16_t count, std::uint16_t leveldb,
                            modulator* const* pass, std::size_t many) {
     // The attenuations before a moving run go first, from the source; the
     // moving run and all after it work in place on what they wrote.
     const std::int16_t* from = in;
+    passdbs dbs{leveldb};
+    std::size_t factors = leveldb != 0 ? 1 : 0;
     for (std::size_t k = 0; k < many; ++k) {
-        if (dbs[k + 1] != modulator::movingdb)
-            continue;
-        passdbs before{};
-        std::copy_n(dbs.begin(), k + 1, before.begin());
-        attenuatechunks(out, from, count, before);
-        pass[k]->attenuateeach(out, count);
-        std::fill_n(dbs.begin(), k + 2, std::uint16_t{0});
-        from = out;
+        const std::uint16_t db = pass[k]->rundb;
+        if (db == modulator::movingdb) {
+            attenuatechunks(out, from, count, dbs.data(), factors);
+            pass[k]->attenuateeach(out, count);
+            factors = 0;
+            from = out;
+        } else if (db != 0) {
+            dbs[factors++] = db;
+        }
     }
-    attenuatechunks(out, from, count, dbs);
+    attenuatechunks(out, from, count, dbs.data(), factors);
 }
 
 void modchain::skip(std::uint16_t count) {

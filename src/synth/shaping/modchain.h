@@ -55,9 +55,8 @@ private:
     static void shapepass(std::int16_t* out, const std::int16_t* in, std::uint16_t count, std::uint16_t leveldb,
                           modulator* const* pass);
     // A piece of count samples as shapepass writes it, where some of the
-    // many modulators are in a moving run: dbs holds the level's dB, then
-    // theirs.
-    static void shapemoving(std::int16_t* out, const std::int16_t* in, std::uint16_t count, passdbs dbs,
+    // many modulators of the pass are in a moving run.
+    static void shapemoving(std::int16_t* out, const std::int16_t* in, std::uint16_t count, std::uint16_t leveldb,
                             modulator* const* pass, std::size_t many);
 
     intrusivelist<modulator, modchain> members;
