@@ -34,26 +34,27 @@ namespace {
     return _mm256_sign_epi16(quotientlanes(_mm256_abs_epi16(samples), high, low), samples);
 }
 
-// Each 64-bit lane's seed times the lane's multiplier, modulo 2^31 − 1, as
-// multiplyseed works it out.
+// Each 64-bit lane's seed times the lane's multiplier, modulo 2^31 − 1: the
+// product's bits above 31 fold onto those below once, which leaves at most
+// twice the modulus in the low 32 bits, and the modulus comes off twice
+// where it can (a 32-bit difference wraps above the value unless due).
 [[gnu::target("avx2")]] inline __m256i multiplylanes(__m256i seeds, __m256i multipliers) {
     const __m256i modulus = _mm256_set1_epi64x(randommodulus);
     const __m256i product = _mm256_mul_epu32(seeds, multipliers);
     const __m256i once = _mm256_add_epi64(_mm256_and_si256(product, modulus), _mm256_srli_epi64(product, 31));
-    const __m256i twice = _mm256_add_epi64(_mm256_and_si256(once, modulus), _mm256_srli_epi64(once, 31));
-    // Below 2^31 + 2, so the 32-bit difference wraps above it unless it is due.
-    return _mm256_min_epu32(twice, _mm256_sub_epi32(twice, modulus));
+    const __m256i lower = _mm256_min_epu32(once, _mm256_sub_epi32(once, modulus));
+    return _mm256_min_epu32(lower, _mm256_sub_epi32(lower, modulus));
 }
 
 // The entries of the seeds of four even places and of the four odd places
-// after them, in order.
+// after them, in order: the top 16 bits of each seed less 16384.
 [[gnu::target("avx2")]] inline __m128i entrylanes(__m256i even, __m256i odd) {
-    const __m256i offset = _mm256_set1_epi32(16384);
-    const __m256i evens = _mm256_srai_epi32(_mm256_sub_epi32(even, offset), 16);
-    const __m256i odds = _mm256_srai_epi32(_mm256_sub_epi32(odd, offset), 16);
-    const __m256i entries = _mm256_or_si256(_mm256_and_si256(evens, _mm256_set1_epi64x(0xffffffff)),
-                                            _mm256_slli_epi64(odds, 32));
-    return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packs_epi32(entries, entries), 0x08));
+    const __m256i seeds = _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xaa);
+    const __m256i shifted = _mm256_sub_epi32(seeds, _mm256_set1_epi32(16384));
+    const __m256i tops = _mm256_shuffle_epi8(shifted, _mm256_setr_epi8(2, 3, 6, 7, 10, 11, 14, 15, -1, -1, -1, -1, -1, -1,
+                                                                       -1, -1, 2, 3, 6, 7, 10, 11, 14, 15, -1, -1, -1, -1,
+                                                                       -1, -1, -1, -1));
+    return _mm256_castsi256_si128(_mm256_permute4x64_epi64(tops, 0x08));
 }
 
 // The low 16 bits of the 32-bit lanes of a and then of b, in order.
@@ -266,35 +267,43 @@ const gatheredscales gathered = [] {
 }
 
 // Sixteen entries a pass, each 32-bit gather taking an entry in the low half
-// of a lane. The last pass, of 1 to 16 entries, gathers all but the last
-// and stores them a pair at a time; the last entry, whose gather would read
-// past it, is read alone.
+// of a lane; no gather reads past the last entry. Beyond sixteen entries the
+// last pass lies over the one before, its gathers taking each entry in the
+// high half of a lane from one entry earlier. Up to sixteen, the pass
+// gathers all but the last and stores them a pair at a time, and the last
+// entry is read alone.
 [[gnu::target("avx2")]] void steplanes(std::int16_t* out, const std::int16_t* from, std::uint32_t step,
                                        std::uint16_t n) {
     const auto base = reinterpret_cast<const int*>(from);
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i stride = _mm256_set1_epi32(static_cast<int>(step));
-    const __m256i pass = _mm256_set1_epi32(static_cast<int>(step * chunkpad));
-    __m256i first = _mm256_mullo_epi32(lanes, stride);
-    __m256i second = _mm256_add_epi32(first, _mm256_slli_epi32(stride, 3));
-    std::uint16_t k = 0;
-    for (; k + chunkpad < n; k = static_cast<std::uint16_t>(k + chunkpad)) {
-        const __m256i a = _mm256_i32gather_epi32(base, first, 2);
-        const __m256i b = _mm256_i32gather_epi32(base, second, 2);
-        storelanes(out + k, lowhalves(a, b));
-        first = _mm256_add_epi32(first, pass);
-        second = _mm256_add_epi32(second, pass);
-    }
-    if (k == n)
+    const __m256i first = _mm256_mullo_epi32(lanes, stride);
+    const __m256i second = _mm256_add_epi32(first, _mm256_slli_epi32(stride, 3));
+    if (n > chunkpad) {
+        const __m256i pass = _mm256_set1_epi32(static_cast<int>(step * chunkpad));
+        __m256i at = first;
+        __m256i upper = second;
+        for (std::uint16_t k = 0; k + chunkpad < n; k = static_cast<std::uint16_t>(k + chunkpad)) {
+            const __m256i a = _mm256_i32gather_epi32(base, at, 2);
+            const __m256i b = _mm256_i32gather_epi32(base, upper, 2);
+            storelanes(out + k, lowhalves(a, b));
+            at = _mm256_add_epi32(at, pass);
+            upper = _mm256_add_epi32(upper, pass);
+        }
+        const __m256i back = _mm256_set1_epi32(static_cast<int>((n - chunkpad) * step - 1));
+        const __m256i a = _mm256_i32gather_epi32(base, _mm256_add_epi32(first, back), 2);
+        const __m256i b = _mm256_i32gather_epi32(base, _mm256_add_epi32(second, back), 2);
+        storelanes(out + n - chunkpad, lowhalves(_mm256_srli_epi32(a, 16), _mm256_srli_epi32(b, 16)));
         return;
-    const __m256i left = _mm256_set1_epi32(n - k);
+    }
+    const __m256i left = _mm256_set1_epi32(n);
     const __m256i gathered = _mm256_sub_epi32(left, _mm256_set1_epi32(1));
-    const __m256i upper = _mm256_add_epi32(lanes, _mm256_set1_epi32(8));
     const __m256i none = _mm256_setzero_si256();
     const __m256i a = _mm256_mask_i32gather_epi32(none, base, first, _mm256_cmpgt_epi32(gathered, lanes), 2);
-    const __m256i b = _mm256_mask_i32gather_epi32(none, base, second, _mm256_cmpgt_epi32(gathered, upper), 2);
+    const __m256i b = _mm256_mask_i32gather_epi32(none, base, second,
+                                                  _mm256_cmpgt_epi32(gathered, _mm256_add_epi32(lanes, _mm256_set1_epi32(8))), 2);
     const __m256i pairs = _mm256_cmpgt_epi32(_mm256_srli_epi32(left, 1), lanes);
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(out + k), pairs, lowhalves(a, b));
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(out), pairs, lowhalves(a, b));
     out[n - 1] = from[(n - 1u) * step];
 }
 
