@@ -38,6 +38,7 @@ tremolo::swingtable tremolo::listruns(std::uint16_t rate, std::uint16_t depth) {
     }
     table.runs[count - 1].end = table.period;
     table.count = count;
+    table.joined = count > 1 && table.runs[0].db == table.runs[count - 1].db;
     return table;
 }
 
@@ -88,12 +89,18 @@ void tremolo::startrun() {
     }
     const swingrun& run = table.runs[index];
     // A swing of one dB throughout is one run.
-    const std::uint32_t length = table.count == 1 ? endless : std::uint32_t{run.end} - offset;
-    runleft = std::min(length, tableend - counter);
+    std::uint32_t length = table.count == 1 ? endless : std::uint32_t{run.end} - offset;
     rundb = run.db;
-    counter += runleft;
     offset = run.end;
     ++index;
+    // The period's last run goes on into the next period's first.
+    if (index == table.count && table.joined) {
+        length += table.runs[0].end;
+        offset = table.runs[0].end;
+        index = 1;
+    }
+    runleft = std::min(length, tableend - counter);
+    counter += runleft;
 }
 
 void tremolo::movinglevels(std::uint32_t before, std::uint16_t count, std::uint16_t* hundredths) const {

@@ -29,6 +29,7 @@ private:
     struct swingtable {
         std::uint16_t period = 0;  // samples after which the phase repeats
         std::uint16_t count = 0;   // runs listed; 0 when they do not fit
+        bool joined = false;       // the last run goes on into the first
         std::array<swingrun, runcapacity> runs{};
     };
 
