@@ -50,10 +50,12 @@ private:
     // Writes count samples of in to out attenuated by leveldb whole dB and
     // then by the many modulators of the pass in turn, piece by piece: each
     // piece lies within one run of every modulator and goes in one pass of
-    // whole chunks, the next piece writing over the chunk's rest. in is not out.
+    // whole chunks, the next piece writing over the chunk's rest. in is not
+    // out. Built into shape, so that a block takes one call.
     template <std::size_t many>
-    static void shapepass(std::int16_t* out, const std::int16_t* in, std::uint16_t count, std::uint16_t leveldb,
-                          modulator* const* pass);
+    [[gnu::always_inline]] static inline void shapepass(std::int16_t* out, const std::int16_t* in,
+                                                        std::uint16_t count, std::uint16_t leveldb,
+                                                        modulator* const* pass);
     // A piece of count samples as shapepass writes it, where some of the
     // many modulators of the pass are in a moving run.
     static void shapemoving(std::int16_t* out, const std::int16_t* in, std::uint16_t count, std::uint16_t leveldb,

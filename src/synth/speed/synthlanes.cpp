@@ -24,9 +24,10 @@ namespace {
 [[gnu::target("avx2")]] inline __m256i quotientlanes(__m256i magnitude, __m256i high, __m256i low) {
     const __m256i cross = _mm256_mulhi_epu16(magnitude, low);
     const __m256i lowsum = _mm256_add_epi16(_mm256_mullo_epi16(magnitude, high), cross);
-    // The low digits carry exactly when their sum wrapped below the cross term.
-    const __m256i nocarry = _mm256_cmpeq_epi16(_mm256_max_epu16(lowsum, cross), lowsum);
-    return _mm256_add_epi16(_mm256_add_epi16(_mm256_mulhi_epu16(magnitude, high), _mm256_set1_epi16(1)), nocarry);
+    // The low digits carry exactly when their sum wrapped below the cross
+    // term: the saturated difference is then above 0, and the carry 1.
+    const __m256i carry = _mm256_min_epu16(_mm256_subs_epu16(cross, lowsum), _mm256_set1_epi16(1));
+    return _mm256_add_epi16(_mm256_mulhi_epu16(magnitude, high), carry);
 }
 
 // scalesample in each lane, for a factor without shift.
