@@ -1,9 +1,13 @@
 #include "synth/voices/noisegen.h"
 
+#include <algorithm>
+
 namespace tonwerk {
 
 noisegen::noisegen(mixgroup& group, std::uint16_t frequency, std::uint16_t duration, std::uint16_t level)
     : tablegen(group, frequency, duration, level) {
+    // The room past the period, which the normalisation reads in whole chunks.
+    std::fill_n(table.data() + period.length, chunkpad, std::int16_t{0});
     draw();
 }
 

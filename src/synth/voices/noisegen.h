@@ -24,8 +24,9 @@ private:
     // Draws and normalises a new period.
     void draw();
 
-    // One period with the room that its normalisation takes.
-    std::array<std::int16_t, wavetablesize + chunkpad> table{};
+    // One period with the room that its normalisation takes; only the
+    // entries the period uses are ever written.
+    std::array<std::int16_t, wavetablesize + chunkpad> table;
 };
 
 }  // namespace tonwerk

@@ -40,6 +40,8 @@ pluckgen::pluckgen(mixgroup& group, std::uint16_t frequency, std::uint16_t durat
     brighten(current, length, level);
     normalisetable(current, length);
     std::copy_n(current, length, other);
+    // The room past the period, which the averages read in whole chunks.
+    std::fill_n(other + length, chunkpad, std::int16_t{0});
     gathered = averagepairs(averages.data(), other, length);
     const std::int32_t periods = std::max(fadespan / length, std::int32_t{1});
     fadelength = periods * periods;

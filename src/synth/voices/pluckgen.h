@@ -34,10 +34,11 @@ private:
 
     // Two periods, and the averages of the newer one before their
     // normalisation, with the room that their smoothing takes, each
-    // starting a cache line, so that no chunk of them straddles two.
-    alignas(64) std::array<std::int16_t, wavetablesize + chunkpad> tablea{};
-    alignas(64) std::array<std::int16_t, wavetablesize + chunkpad> tableb{};
-    alignas(64) std::array<std::int16_t, wavetablesize + chunkpad> averages{};
+    // starting a cache line, so that no chunk of them straddles two. Only
+    // the entries a period uses are ever written.
+    alignas(64) std::array<std::int16_t, wavetablesize + chunkpad> tablea;
+    alignas(64) std::array<std::int16_t, wavetablesize + chunkpad> tableb;
+    alignas(64) std::array<std::int16_t, wavetablesize + chunkpad> averages;
     std::int16_t* current;
     std::int16_t* other;
     tablegather gathered;      // the gather of the averages
