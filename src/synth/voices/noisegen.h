@@ -24,8 +24,9 @@ private:
     // Draws and normalises a new period.
     void draw();
 
-    // One period with the room that its normalisation takes; only the
-    // entries the period uses are ever written.
+    // One period with the room that its normalisation takes, not cleared:
+    // only the period's entries and the room past them are ever read, each
+    // written first.
     std::array<std::int16_t, wavetablesize + chunkpad> table;
 };
 

@@ -34,8 +34,9 @@ private:
 
     // Two periods, and the averages of the newer one before their
     // normalisation, with the room that their smoothing takes, each
-    // starting a cache line, so that no chunk of them straddles two. Only
-    // the entries a period uses are ever written.
+    // starting a cache line, so that no chunk of them straddles two. They
+    // are not cleared: only a period's entries and the room past them are
+    // ever read, each written first.
     alignas(64) std::array<std::int16_t, wavetablesize + chunkpad> tablea;
     alignas(64) std::array<std::int16_t, wavetablesize + chunkpad> tableb;
     alignas(64) std::array<std::int16_t, wavetablesize + chunkpad> averages;
