@@ -185,10 +185,12 @@ private:
 
 // Ramps, held and stepped sustains, stepped and sudden releases, steps
 // shorter and longer than a block, a decay deeper than 60 dB and one whose
-// hundredths pass 16 bits, a release during the attack.
-const envelopeshape shapes[] = {{250, 8, 400, 0, 150}, {0, 20, 0, 3, 0},     {10, 5, 30, 7, 1},
-                                {100, 3, 200, 900, 25}, {1, 0, 400, 2000, 50}, {3, 70, 10, 2, 1},
-                                {7, 700, 90, 5, 3},     {0, 0, 0, 0, 0},       {6000, 60, 6000, 1, 1}};
+// hundredths pass 16 bits, a release during the attack, the longest attack
+// that goes sample by sample.
+const envelopeshape shapes[] = {{250, 8, 400, 0, 150}, {0, 20, 0, 3, 0},       {10, 5, 30, 7, 1},
+                                {100, 3, 200, 900, 25}, {1, 0, 400, 2000, 50},   {3, 70, 10, 2, 1},
+                                {7, 700, 90, 5, 3},     {0, 0, 0, 0, 0},         {6000, 60, 6000, 1, 1},
+                                {960, 4, 100, 50, 10}};
 
 std::int16_t testsample(std::uint32_t n) {
     return static_cast<std::int16_t>(n % 2 == 0 ? 32767 - n % 5 : -32768 + n % 7);
@@ -229,35 +231,39 @@ TEST(attackdecay, equalsTheSampleBySampleEnvelopeHoweverTheBlocksFall) {
     }
 }
 
+// Released after 501 samples, within the longest attack that goes sample
+// by sample, or after 1767.
 TEST(modchain, shapesEachStretchAsTheLevelAndModulatorsOneAfterTheOther) {
     const std::uint16_t blocks[] = {500, 1, 499, 17, 250, 500, 3, 500, 16, 500, 77};
-    for (const envelopeshape& e : shapes) {
-        modchain chain;
-        auto* swing = new tremolo(&chain, 7, 20);
-        auto* envelope = new attackdecay(&chain, e.attack, e.decaydepth, e.decay, e.sustainstep, e.releasestep);
-        tremolo expectedswing(nullptr, 7, 20);
-        literalenvelope expected(e);
-        std::uint32_t n = 0;
-        for (std::size_t b = 0; b < std::size(blocks); ++b) {
-            if (b == 6) {
-                chain.release();
-                expected.release();
+    for (const std::size_t releaseblock : {2, 6}) {
+        for (const envelopeshape& e : shapes) {
+            modchain chain;
+            auto* swing = new tremolo(&chain, 7, 20);
+            auto* envelope = new attackdecay(&chain, e.attack, e.decaydepth, e.decay, e.sustainstep, e.releasestep);
+            tremolo expectedswing(nullptr, 7, 20);
+            literalenvelope expected(e);
+            std::uint32_t n = 0;
+            for (std::size_t b = 0; b < std::size(blocks); ++b) {
+                if (b == releaseblock) {
+                    chain.release();
+                    expected.release();
+                }
+                const std::uint16_t count = blocks[b];
+                std::vector<std::int16_t> source(count + chunkpad);
+                std::vector<std::int16_t> block(count + chunkpad);
+                std::vector<std::int16_t> spare(count + chunkpad);
+                for (std::uint16_t i = 0; i < count + chunkpad; ++i)
+                    source[i] = testsample(n + i);
+                const std::int16_t* const shaped = chain.shape(block.data(), spare.data(), source.data(), count, 300);
+                for (std::uint16_t i = 0; i < count; ++i, ++n) {
+                    std::int16_t sample = attenuate(source[i], 300);
+                    expectedswing.apply(&sample, 1);
+                    ASSERT_EQ(shaped[i], expected.next(sample)) << "attack " << e.attack << ", sample " << n;
+                }
+                ASSERT_EQ(envelope->currentattenuation(), expected.attenuation);
             }
-            const std::uint16_t count = blocks[b];
-            std::vector<std::int16_t> source(count + chunkpad);
-            std::vector<std::int16_t> block(count + chunkpad);
-            std::vector<std::int16_t> spare(count + chunkpad);
-            for (std::uint16_t i = 0; i < count + chunkpad; ++i)
-                source[i] = testsample(n + i);
-            const std::int16_t* const shaped = chain.shape(block.data(), spare.data(), source.data(), count, 300);
-            for (std::uint16_t i = 0; i < count; ++i, ++n) {
-                std::int16_t sample = attenuate(source[i], 300);
-                expectedswing.apply(&sample, 1);
-                ASSERT_EQ(shaped[i], expected.next(sample)) << "attack " << e.attack << ", sample " << n;
-            }
-            ASSERT_EQ(envelope->currentattenuation(), expected.attenuation);
+            EXPECT_STREQ(swing->name, "tremolo");
         }
-        EXPECT_STREQ(swing->name, "tremolo");
     }
 }
 

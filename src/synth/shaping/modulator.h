@@ -47,7 +47,7 @@ protected:
     // run's end, as if all of it were done.
     virtual void startrun() = 0;
     // Writes the attenuations of count samples of the present moving run to
-    // hundredths, the first sample lying before samples before the run's end.
+    // hundredths, from the sample that lies before samples ahead of its end.
     virtual void movinglevels(std::uint32_t before, std::uint16_t count, std::uint16_t* hundredths) const = 0;
     // Moves past count samples that follow the end of the present run.
     virtual void moveon(std::uint16_t count) = 0;
