@@ -58,11 +58,16 @@ namespace {
     return _mm256_castsi256_si128(_mm256_permute4x64_epi64(tops, 0x08));
 }
 
+// The sixteen 16-bit halves of two registers of eight 32-bit entries, in
+// the order of the entries, each entry's bits from 16 on first cut off.
+[[gnu::target("avx2")]] inline __m256i packhalves(__m256i first, __m256i second) {
+    return _mm256_permute4x64_epi64(_mm256_packus_epi32(first, second), 0xd8);
+}
+
 // The low 16 bits of the 32-bit lanes of a and then of b, in order.
 [[gnu::target("avx2")]] inline __m256i lowhalves(__m256i a, __m256i b) {
     const __m256i low = _mm256_set1_epi32(0xffff);
-    const __m256i packed = _mm256_packus_epi32(_mm256_and_si256(a, low), _mm256_and_si256(b, low));
-    return _mm256_permute4x64_epi64(packed, 0xd8);
+    return packhalves(_mm256_and_si256(a, low), _mm256_and_si256(b, low));
 }
 
 // (phases + pass) mod period in each 32-bit lane, both below the period, so
@@ -129,10 +134,6 @@ private:
     __m256i low;
 };
 
-}  // namespace
-
-namespace {
-
 // attenuatelanes for a given number of factors. The magnitudes go through
 // every factor and take the sample's sign at the end: each quotient keeps
 // the sign of the sample it came from, or is 0.
@@ -188,17 +189,10 @@ const gatheredscales gathered = [] {
     return g;
 }();
 
-// The sixteen 16-bit halves of two registers of eight 32-bit entries, in
-// the order of the entries, each entry's bits from 16 on first cut off.
-[[gnu::target("avx2")]] inline __m256i packhalves(__m256i first, __m256i second) {
-    return _mm256_permute4x64_epi64(_mm256_packus_epi32(first, second), 0xd8);
-}
-
 }  // namespace
 
 [[gnu::target("avx2")]] std::uint16_t eachlanes(std::int16_t* block, const std::uint16_t* hundredths,
                                                 std::uint16_t count) {
-    const __m256i low16 = _mm256_set1_epi32(0xffff);
     std::uint16_t i = 0;
     for (; i + chunkpad <= count; i = static_cast<std::uint16_t>(i + chunkpad)) {
         // attenuationdb: (h + 50) / 100 as (x * 5243) >> 19, exact below
@@ -212,7 +206,7 @@ const gatheredscales gathered = [] {
         const __m256i digitsfirst = _mm256_i32gather_epi32(gathered.digits.data(), first, 4);
         const __m256i digitssecond = _mm256_i32gather_epi32(gathered.digits.data(), second, 4);
         const __m256i high = packhalves(_mm256_srli_epi32(digitsfirst, 16), _mm256_srli_epi32(digitssecond, 16));
-        const __m256i low = packhalves(_mm256_and_si256(digitsfirst, low16), _mm256_and_si256(digitssecond, low16));
+        const __m256i low = lowhalves(digitsfirst, digitssecond);
         const __m256i shift = packhalves(_mm256_i32gather_epi32(gathered.shifts.data(), first, 4),
                                          _mm256_i32gather_epi32(gathered.shifts.data(), second, 4));
         // Below 1 dB the sample stays; above, every quotient is below 2^15.
