@@ -233,7 +233,7 @@ TEST(attackdecay, equalsTheSampleBySampleEnvelopeHoweverTheBlocksFall) {
 
 // Released after 501 samples, within the longest attack that goes sample
 // by sample, or after 1767.
-TEST(modchain, shapesEachStretchAsTheLevelAndModulatorsOneAfterTheOther) {
+TEST(modchain, shapesEachPieceAsTheLevelAndModulatorsOneAfterTheOther) {
     const std::uint16_t blocks[] = {500, 1, 499, 17, 250, 500, 3, 500, 16, 500, 77};
     for (const std::size_t releaseblock : {2, 6}) {
         for (const envelopeshape& e : shapes) {

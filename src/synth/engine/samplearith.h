@@ -13,7 +13,7 @@
 namespace tonwerk {
 
 // Samples a voice makes, shapes and mixes at a time, and so the most that a
-// list of its stretches or a read from its sine cycle covers.
+// moving run's attenuations or a read from its sine cycle cover at once.
 inline constexpr std::uint16_t voiceblock = 500;
 
 // Samples the block loops take as one unit (one AVX2 register, two SSE2

@@ -1,6 +1,7 @@
 // The synthesizer's loops in AVX2 lanes, for those the compiler does not
-// vectorise well by itself: stretch attenuation, random tables, strided
-// table reads, the smoothing and normalisation of wave tables, and the mix.
+// vectorise well by itself: attenuation by whole dB and by each sample's
+// own dB, random tables, strided table reads, the smoothing and
+// normalisation of wave tables, sine cycles, and the mix.
 // Each gives exactly what its baseline loop gives; the callers take them
 // where TONWERK_WIDELANES is 1 and the processor has AVX2 (widelanes()).
 #pragma once
@@ -18,8 +19,8 @@
 
 namespace tonwerk {
 
-// scalechunks: out[i] = in[i] through scalesample by the factor of each of
-// the many dB in turn (1 to passfactors of them, none 0), for whole
+// scalechunks in lanes: out[i] = in[i] through scalesample by the factor of
+// each of the many dB in turn (1 to passfactors of them, none 0), for whole
 // samples, a multiple of chunkpad; in may be out.
 [[gnu::target("avx2")]] void attenuatelanes(std::int16_t* out, const std::int16_t* in, std::uint16_t whole,
                                             const std::uint16_t* dbs, std::size_t many);
