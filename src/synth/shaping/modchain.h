@@ -44,8 +44,8 @@ public:
     void clear();
 
 private:
-    // Most modulators whose runs one pass takes, after the level.
-    static constexpr std::size_t passmodulators = 2;
+    // Most modulators whose runs one pass takes: a factor each, after the level's.
+    static constexpr std::size_t passmodulators = passfactors - 1;
 
     // Writes count samples of in to out attenuated by leveldb whole dB and
     // then by the many modulators of the pass in turn, piece by piece: each
