@@ -116,8 +116,9 @@ void setkey(std::uint16_t slot, std::uint64_t key) {
     }
 }
 
-// out[k] = wholesine[k × advance mod sineperiod] for length samples; out has
-// room for them rounded up to whole chunks.
+// out[k] = wholesine[k × advance mod sineperiod] for length samples, advance
+// below sineperiod and length at most sineperiod; out has room for them
+// rounded up to whole chunks.
 void tablecycle(std::int16_t* out, std::uint32_t advance, std::uint16_t length) {
 #if TONWERK_WIDELANES
     if (widelanes()) {
@@ -125,13 +126,8 @@ void tablecycle(std::int16_t* out, std::uint32_t advance, std::uint16_t length) 
         return;
     }
 #endif
-    std::uint32_t phase = 0;
-    for (std::uint32_t k = 0; k < length; ++k) {
-        out[k] = wholesine[phase];
-        phase += advance;
-        if (phase >= sineperiod)
-            phase -= sineperiod;
-    }
+    // The products stay below 2^32, so sweepsine advances the phase by addition.
+    sweepsine(advance, 0, length, [out](std::uint16_t k, std::int16_t s) { out[k] = s; });
 }
 
 // One repetition followed by a sweep block's worth of its start and the
