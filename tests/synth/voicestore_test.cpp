@@ -27,10 +27,11 @@ protected:
     void TearDown() override { setstorelimit(storelimit); }
 };
 
-// A voice of the key that sounds and ends: the store notes the key, so that
+// Voices of the key that sound and end: the store notes the key, so that
 // the next voice of it records.
 void heard(const voicekey& key) {
-    voicetake(key, 100).close();
+    for (std::uint8_t n = 1; n < recordhearing; ++n)
+        voicetake(key, 100).close();
 }
 
 std::vector<std::int16_t> ramp(std::int16_t from, std::uint16_t count) {
@@ -40,12 +41,14 @@ std::vector<std::int16_t> ramp(std::int16_t from, std::uint16_t count) {
     return samples;
 }
 
-TEST_F(voicestoreTest, aKeyHeardForTheFirstTimeIsOnlyNoted) {
-    voicetake first(keya, 100);
-    EXPECT_EQ(first.key(), nullptr);
-    first.record(0, ramp(0, 10).data(), 10);
-    first.close();
-    // Heard again, it is recorded, and replayed from then on.
+TEST_F(voicestoreTest, aKeyIsOnlyNotedUntilItIsHeardOftenEnough) {
+    for (std::uint8_t n = 1; n < recordhearing; ++n) {
+        voicetake first(keya, 100);
+        EXPECT_EQ(first.key(), nullptr) << int{n};
+        first.record(0, ramp(0, 10).data(), 10);
+        first.close();
+    }
+    // Heard often enough, it is recorded, and replayed from then on.
     voicetake second(keya, 100);
     ASSERT_NE(second.key(), nullptr);
     EXPECT_FALSE(second.replays());
@@ -187,8 +190,9 @@ TEST_F(voicestoreTest, unusedVoicesMakeRoomAndVoicesInUseKeepTheirs) {
     voicetake first(keya, 100);  // recorded while there is room
     EXPECT_NE(first.key(), nullptr);
     first.record(0, ramp(0, 10).data(), 10);
-    // Heard again without room, a key is only noted while the first is in use.
-    EXPECT_EQ(voicetake(keyb, 100).key(), nullptr);
+    // Heard often enough but without room, a key is only noted while the
+    // first is in use.
+    heard(keyb);
     EXPECT_EQ(voicetake(keyb, 100).key(), nullptr);
     first.close();
     // Heard again, the noted key takes the unused first one's room.
@@ -202,6 +206,24 @@ TEST_F(voicestoreTest, unusedVoicesMakeRoomAndVoicesInUseKeepTheirs) {
     setstorelimit(0);
     EXPECT_EQ(keptsamples(), 0u);
     EXPECT_EQ(voicetake(keya, 1).key(), nullptr);
+}
+
+TEST_F(voicestoreTest, manyKeysComeAndGoWhileTheNewestAreFound) {
+    // Room for about a hundred voices of ten samples, so that the keys
+    // recorded earliest go while those that share their hash lists stay.
+    setstorelimit(1000);
+    constexpr std::uint16_t keys = 3000;
+    for (std::uint16_t f = 0; f < keys; ++f) {
+        const voicekey key{&recipea, f, 10, 9};
+        heard(key);
+        voicetake(key, 10).record(0, ramp(static_cast<std::int16_t>(f), 10).data(), 10);
+    }
+    for (std::uint16_t f = keys - 50; f < keys; ++f) {
+        const voicetake replayer(voicekey{&recipea, f, 10, 9}, 10);
+        ASSERT_TRUE(replayer.replays()) << f;
+        EXPECT_EQ(*replayer.replay(0, 10), f) << f;
+    }
+    EXPECT_FALSE(voicetake(voicekey{&recipea, 0, 10, 9}, 10).replays());
 }
 
 // Renders the tune in blocks of the given size until it ends.

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <deque>
+#include <cstdint>
 #include <memory>
 #include <new>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace tonwerk {
 
@@ -15,21 +15,21 @@ namespace {
 
 // Voices kept at once, each with its own key.
 constexpr std::size_t entrylimit = 4096;
+// Lists of entries found by their keys' hashes: twice the entries, so that
+// each list is short.
+constexpr unsigned bucketbits = 13;
+constexpr std::size_t bucketcount = std::size_t{1} << bucketbits;
+static_assert(bucketcount >= 2 * entrylimit);
 // Entries made ready at each note start for the voices that clip before the
 // next one: the voices of a loud chord.
 constexpr std::size_t readylimit = 8;
 
-struct keyhash {
-    std::size_t operator()(const voicekey& key) const {
-        const auto fields = std::uint64_t{key.frequency} << 32 | std::uint64_t{key.duration} << 16 | key.level;
-        return std::hash<const void*>{}(key.recipe) ^ std::hash<std::uint64_t>{}(fields);
-    }
-};
-
 struct voicestore {
-    // A deque, so that an entry stays in place while more are made.
-    std::deque<keptvoice> entries;
-    std::unordered_map<voicekey, keptvoice*, keyhash> index;
+    // Room for every entry is reserved at the first one, so that an entry
+    // stays in place and the store allocates no small pieces among the
+    // voices, whose freed room would then be cut up.
+    std::vector<keptvoice> entries;
+    std::array<keptvoice*, bucketcount> buckets{};
     // The indexed entries no voice holds, the least recently held first,
     // and the entries without a key, linked through their newer pointers.
     keptvoice* oldest = nullptr;
@@ -47,6 +47,15 @@ struct voicestore {
 };
 
 voicestore store;
+
+// The list of the key's entry.
+keptvoice*& bucket(const voicekey& key) {
+    // The fields and the partial's address, mixed by a multiplication
+    // whose top bits pick the list.
+    const auto fields = std::uint64_t{key.frequency} << 32 | std::uint64_t{key.duration} << 16 | key.level;
+    const std::uint64_t mixed = (reinterpret_cast<std::uintptr_t>(key.recipe) ^ fields) * 0x9e3779b97f4a7c15u;
+    return store.buckets[mixed >> (64 - bucketbits)];
+}
 
 // Appends an unused indexed entry to the list, as the most recently held.
 void list(keptvoice& v) {
@@ -70,8 +79,12 @@ void unlist(keptvoice& v) {
 
 void letgo(keptvoice& v) {
     unlist(v);
-    if (v.indexed)
-        store.index.erase(v.key);
+    if (v.indexed) {
+        keptvoice** link = &bucket(v.key);
+        while (*link != &v)
+            link = &(*link)->next;
+        *link = v.next;
+    }
     store.kept -= v.capacity;
     v = keptvoice{};
     v.newer = store.free;
@@ -90,8 +103,10 @@ bool dropoldest() {
 // recently held unused one let go; null when there is none.
 keptvoice* freeentry() {
     if (store.free == nullptr) {
-        if (store.entries.size() < entrylimit)
+        if (store.entries.size() < entrylimit) {
+            store.entries.reserve(entrylimit);
             return &store.entries.emplace_back();
+        }
         if (!dropoldest())
             return nullptr;
     }
@@ -127,7 +142,9 @@ bool giveroom(keptvoice& v, std::uint32_t capacity, bool making) {
 
 // Enters the entry under its key.
 void enter(keptvoice& v) {
-    store.index.emplace(v.key, &v);
+    keptvoice*& first = bucket(v.key);
+    v.next = first;
+    first = &v;
     v.indexed = true;
 }
 
@@ -194,9 +211,9 @@ keptvoice* recordanew(keptvoice& v, std::uint32_t capacity, bool making) {
 
 // The entry of the key, indexed or taken since the last note start; null when none.
 keptvoice* findentry(const voicekey& key) {
-    const auto found = store.index.find(key);
-    if (found != store.index.end())
-        return found->second;
+    for (keptvoice* v = bucket(key); v != nullptr; v = v->next)
+        if (v->key == key)
+            return v;
     for (std::uint16_t k = 0; k < store.takencount; ++k)
         if (store.taken[k]->key == key)
             return store.taken[k];
@@ -223,16 +240,21 @@ voicetake::voicetake(const voicekey& key, std::uint32_t capacity) {
     indextaken();
     keptvoice* const v = findentry(key);
     if (v == nullptr) {
-        // A key heard for the first time is only noted: most voices of a
-        // tune played in by hand never sound again, and recording them
-        // would only cost time and memory.
+        // A key heard for the first time is only noted.
         if (keptvoice* const heard = freeentry()) {
             heard->key = key;
+            heard->hearings = 1;
             enter(*heard);
             list(*heard);
         }
+    } else if (v->samples == nullptr && v->hearings + 1 < recordhearing) {
+        // Heard again, not yet often enough to be recorded; the noted keys
+        // heard least recently go first.
+        ++v->hearings;
+        unlist(*v);
+        list(*v);
     } else if (v->samples == nullptr) {
-        // Heard before: this voice records it, making room if it must.
+        // Heard often enough: this voice records it, making room if it must.
         entry = recordanew(*v, capacity, true);
         recording = entry != nullptr;
     } else {

@@ -25,6 +25,12 @@ struct voicekey {
 // hundred or so distinct notes that a sequenced tune repeats.
 inline constexpr std::uint32_t storelimit = 1u << 20;
 
+// The note start of a key at which its voice records it. Most voices of a
+// tune played in by hand sound once or twice, and recording those would
+// only cost time and memory; a key heard three times is likely to be heard
+// again, as those of a sequenced tune are.
+inline constexpr std::uint8_t recordhearing = 3;
+
 // Sets the samples that may be kept (at most storelimit); 0 keeps none,
 // so that every voice makes its own samples. Unused voices beyond it go.
 void setstorelimit(std::uint32_t samples);
@@ -44,11 +50,13 @@ struct keptvoice {
     bool recorded = false;      // a take records it
     bool whole = false;         // recorded to the end of its voice
     bool indexed = false;       // found by its key
+    keptvoice* next = nullptr;  // the next indexed entry in its key's hash list
     // The neighbours in the list of unused entries, oldest first, or the
     // next free entry.
     keptvoice* older = nullptr;
     keptvoice* newer = nullptr;
     bool listed = false;
+    std::uint8_t hearings = 0;  // note starts of the key while it was only noted
 };
 
 // A voice's hold on the kept samples of its key: replaying them, recording
@@ -58,8 +66,8 @@ public:
     voicetake() = default;
     // Takes the kept samples of the key, or room to record the capacity
     // samples the voice may make: for a new key while there is room, else it
-    // is only noted; for a noted one, room made by letting the least recently
-    // held unused voices go. Without room or memory the take is empty.
+    // is only noted; for one noted at recordhearing - 1 note starts, room
+    // made by letting the least recently held unused voices go. Without room or memory the take is empty.
     // Called when a note starts.
     voicetake(const voicekey& key, std::uint32_t capacity);
     // The take of a voice that clipped, from sample first on: it then sounds
