@@ -6,6 +6,7 @@
 #include <array>
 
 #include "synth/engine/samplearith.h"
+#include "synth/voices/nextrandom.h"
 #include "synth/voices/sinetable.h"
 
 namespace tonwerk {

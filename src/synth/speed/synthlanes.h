@@ -6,13 +6,11 @@
 // where TONWERK_WIDELANES is 1 and the processor has AVX2 (widelanes()).
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
 #include "audio/decibel.h"
 #include "audio/widelanes.h"
-#include "synth/voices/nextrandom.h"
 #include "synth/voices/wavetable.h"
 
 #if TONWERK_WIDELANES
