@@ -53,9 +53,10 @@ namespace {
 [[gnu::target("avx2")]] inline __m128i entrylanes(__m256i even, __m256i odd) {
     const __m256i seeds = _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xaa);
     const __m256i shifted = _mm256_sub_epi32(seeds, _mm256_set1_epi32(16384));
-    const __m256i tops = _mm256_shuffle_epi8(shifted, _mm256_setr_epi8(2, 3, 6, 7, 10, 11, 14, 15, -1, -1, -1, -1, -1, -1,
-                                                                       -1, -1, 2, 3, 6, 7, 10, 11, 14, 15, -1, -1, -1, -1,
-                                                                       -1, -1, -1, -1));
+    // The high halves of each 128-bit lane's four seeds, into its low 8 bytes.
+    const __m256i highhalves = _mm256_setr_epi8(2, 3, 6, 7, 10, 11, 14, 15, -1, -1, -1, -1, -1, -1, -1, -1,  //
+                                                2, 3, 6, 7, 10, 11, 14, 15, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i tops = _mm256_shuffle_epi8(shifted, highhalves);
     return _mm256_castsi256_si128(_mm256_permute4x64_epi64(tops, 0x08));
 }
 
@@ -295,9 +296,9 @@ const gatheredscales gathered = [] {
     const __m256i left = _mm256_set1_epi32(n);
     const __m256i gathered = _mm256_sub_epi32(left, _mm256_set1_epi32(1));
     const __m256i none = _mm256_setzero_si256();
+    const __m256i upperlanes = _mm256_add_epi32(lanes, _mm256_set1_epi32(8));
     const __m256i a = _mm256_mask_i32gather_epi32(none, base, first, _mm256_cmpgt_epi32(gathered, lanes), 2);
-    const __m256i b = _mm256_mask_i32gather_epi32(none, base, second,
-                                                  _mm256_cmpgt_epi32(gathered, _mm256_add_epi32(lanes, _mm256_set1_epi32(8))), 2);
+    const __m256i b = _mm256_mask_i32gather_epi32(none, base, second, _mm256_cmpgt_epi32(gathered, upperlanes), 2);
     const __m256i pairs = _mm256_cmpgt_epi32(_mm256_srli_epi32(left, 1), lanes);
     _mm256_maskstore_epi32(reinterpret_cast<int*>(out), pairs, lowhalves(a, b));
     out[n - 1] = from[(n - 1u) * step];

@@ -53,7 +53,8 @@ protected:
         std::uint32_t c = position % length;
         for (std::uint16_t i = 0; i < count;) {
             // The samples before a step passes the period's end, read in one run.
-            const auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>((length - c + step - 1) / step, count - i));
+            const auto n =
+                static_cast<std::uint16_t>(std::min<std::uint32_t>((length - c + step - 1) / step, count - i));
             if (step == 1)
                 std::copy_n(table + c, n, block + i);
             else
