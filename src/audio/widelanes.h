@@ -45,25 +45,21 @@ inline bool widelanes() {
     return _mm_cvtsi128_si32(s);
 }
 
-// The sixteen signed 16-bit lanes folded into one by pick, which takes the
-// larger or the smaller of each pair of lanes.
-template <typename Pick>
-[[gnu::target("avx2")]] inline std::int16_t lanefold(__m256i lanes, Pick pick) {
-    __m128i m = pick(_mm256_castsi256_si128(lanes), _mm256_extracti128_si256(lanes, 1));
-    m = pick(m, _mm_shuffle_epi32(m, 0x4e));
-    m = pick(m, _mm_shuffle_epi32(m, 0xb1));
-    m = pick(m, _mm_srli_epi32(m, 16));
-    return static_cast<std::int16_t>(_mm_cvtsi128_si32(m));
+// The eight signed 16-bit lanes folded into one: each flipped by key orders
+// them as unsigned lanes, the one to keep the least.
+[[gnu::target("avx2")]] inline std::int16_t leastflipped(__m128i lanes, std::int16_t key) {
+    const __m128i least = _mm_minpos_epu16(_mm_xor_si128(lanes, _mm_set1_epi16(key)));
+    return static_cast<std::int16_t>(_mm_cvtsi128_si32(least) ^ key);
 }
 
 // The largest of the sixteen signed 16-bit lanes.
 [[gnu::target("avx2")]] inline std::int16_t lanemax(__m256i lanes) {
-    return lanefold(lanes, [](__m128i a, __m128i b) { return _mm_max_epi16(a, b); });
+    return leastflipped(_mm_max_epi16(_mm256_castsi256_si128(lanes), _mm256_extracti128_si256(lanes, 1)), 0x7fff);
 }
 
 // The smallest of the sixteen signed 16-bit lanes.
 [[gnu::target("avx2")]] inline std::int16_t lanemin(__m256i lanes) {
-    return lanefold(lanes, [](__m128i a, __m128i b) { return _mm_min_epi16(a, b); });
+    return leastflipped(_mm_min_epi16(_mm256_castsi256_si128(lanes), _mm256_extracti128_si256(lanes, 1)), -32768);
 }
 
 }  // namespace tonwerk

@@ -43,15 +43,15 @@ TEST(randomtable, drawsTheEntriesInOrder) {
     // range and from its last seed: the same entries as one at a time, with
     // the gather of them, and the seed left where they leave it.
     for (const std::int32_t start : {1, 0, -5, -2147483647 - 1, 2147483646, 2147483647}) {
-        for (const std::uint16_t count : {1, 3, 4, 5, 8, 9, 15, 16, 17, 24, 123, 300}) {
+        for (const std::uint16_t count : {1, 3, 4, 5, 8, 9, 15, 16, 17, 24, 31, 32, 33, 48, 123, 300}) {
             randomseed = start;
             std::vector<std::int16_t> one(count);
             std::generate(one.begin(), one.end(), randomentry);
             const std::int32_t after = randomseed;
             randomseed = start;
-            std::vector<std::int16_t> table(count);
+            std::vector<std::int16_t> table(count + chunkpad);
             const tablegather gather = randomtable(table.data(), count);
-            ASSERT_EQ(table, one) << start << ", " << count;
+            ASSERT_TRUE(std::equal(one.begin(), one.end(), table.begin())) << start << ", " << count;
             EXPECT_EQ(randomseed, after) << start << ", " << count;
             std::int32_t sum = 0;
             for (const std::int16_t e : one)

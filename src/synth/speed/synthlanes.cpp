@@ -48,16 +48,13 @@ namespace {
     return _mm256_min_epu32(lower, _mm256_sub_epi32(lower, modulus));
 }
 
-// The entries of the seeds of four even places and of the four odd places
-// after them, in order: the top 16 bits of each seed less 16384.
-[[gnu::target("avx2")]] inline __m128i entrylanes(__m256i even, __m256i odd) {
-    const __m256i seeds = _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xaa);
-    const __m256i shifted = _mm256_sub_epi32(seeds, _mm256_set1_epi32(16384));
-    // The high halves of each 128-bit lane's four seeds, into its low 8 bytes.
-    const __m256i highhalves = _mm256_setr_epi8(2, 3, 6, 7, 10, 11, 14, 15, -1, -1, -1, -1, -1, -1, -1, -1,  //
-                                                2, 3, 6, 7, 10, 11, 14, 15, -1, -1, -1, -1, -1, -1, -1, -1);
-    const __m256i tops = _mm256_shuffle_epi8(shifted, highhalves);
-    return _mm256_castsi256_si128(_mm256_permute4x64_epi64(tops, 0x08));
+// The entries of sixteen places in order from the seeds of the places 4q + j
+// in the qwords q of seeds[j]: the top 16 bits of each seed less 16384.
+[[gnu::target("avx2")]] inline __m256i entrylanes(const __m256i (&seeds)[4]) {
+    const __m256i bias = _mm256_set1_epi32(16384);
+    const __m256i outer = _mm256_sub_epi32(_mm256_blend_epi32(seeds[0], _mm256_slli_epi64(seeds[2], 32), 0xaa), bias);
+    const __m256i inner = _mm256_sub_epi32(_mm256_blend_epi32(seeds[1], _mm256_slli_epi64(seeds[3], 32), 0xaa), bias);
+    return _mm256_blend_epi16(_mm256_srli_epi32(outer, 16), inner, 0xaa);
 }
 
 // The sixteen 16-bit halves of two registers of eight 32-bit entries, in
@@ -85,10 +82,19 @@ namespace {
     return _mm256_alignr_epi8(entries, _mm256_permute2x128_si256(before, entries, 0x21), 14);
 }
 
-// The gather of the averages of a period, a chunk at a time.
-class averagegather {
+// Lanes below inside (1 to 16) all ones and the rest zero, as the window
+// of this row that starts inside lanes before its middle.
+alignas(64) constexpr std::int16_t insiderow[2 * chunkpad] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                              -1, -1, -1, -1};
+
+[[gnu::target("avx2")]] inline __m256i insidelanes(std::size_t inside) {
+    return loadlanes(insiderow + chunkpad - inside);
+}
+
+// The gather of a period's entries, a chunk at a time.
+class chunkgather {
 public:
-    [[gnu::target("avx2")]] averagegather()
+    [[gnu::target("avx2")]] chunkgather()
         : sums(_mm256_setzero_si256()), highest(_mm256_set1_epi16(-32768)), lowest(_mm256_set1_epi16(32767)) {}
 
     [[gnu::target("avx2")]] void add(__m256i averages) {
@@ -97,13 +103,14 @@ public:
         lowest = _mm256_min_epi16(lowest, averages);
     }
 
-    // Adds the lanes below inside, the rest of a chunk lying past the period.
+    // Adds the lanes below inside, the rest of a chunk lying past the
+    // period: for the extremes they take the value of the first lane.
     [[gnu::target("avx2")]] void add(__m256i averages, std::size_t inside) {
-        const __m256i lanes = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-        const __m256i mask = _mm256_cmpgt_epi16(_mm256_set1_epi16(static_cast<std::int16_t>(inside)), lanes);
-        sums = _mm256_add_epi32(sums, _mm256_madd_epi16(averages, _mm256_and_si256(mask, _mm256_set1_epi16(1))));
-        highest = _mm256_max_epi16(highest, _mm256_blendv_epi8(_mm256_set1_epi16(-32768), averages, mask));
-        lowest = _mm256_min_epi16(lowest, _mm256_blendv_epi8(_mm256_set1_epi16(32767), averages, mask));
+        const __m256i mask = insidelanes(inside);
+        sums = _mm256_add_epi32(sums, _mm256_madd_epi16(_mm256_and_si256(averages, mask), _mm256_set1_epi16(1)));
+        const __m256i kept = _mm256_blendv_epi8(_mm256_broadcastw_epi16(_mm256_castsi256_si128(averages)), averages, mask);
+        highest = _mm256_max_epi16(highest, kept);
+        lowest = _mm256_min_epi16(lowest, kept);
     }
 
     [[gnu::target("avx2")]] tablegather total() const { return {lanesum(sums), lanemax(highest), lanemin(lowest)}; }
@@ -221,46 +228,38 @@ const gatheredscales gathered = [] {
     return i;
 }
 
-// The seeds of even places in one register and of odd places in the other,
-// so that their entries interleave in order; each leap moves them on by
-// eight places. The last leap's entries, one to eight of them, go through
-// a buffer.
+// Sixteen places a leap, those of each residue modulo four in one register
+// (entrylanes), each leap moving every seed on by sixteen places.
 [[gnu::target("avx2")]] tablegather randomlanes(std::int16_t* table, std::uint16_t count, std::uint32_t& seed) {
-    static_assert(seedleap == 8, "two registers of four seeds");
+    // The multipliers that take the seed to those of the first sixteen places.
+    alignas(32) static constexpr std::uint64_t firstpowers[4][4] = {
+        {seedpower(1), seedpower(5), seedpower(9), seedpower(13)},
+        {seedpower(2), seedpower(6), seedpower(10), seedpower(14)},
+        {seedpower(3), seedpower(7), seedpower(11), seedpower(15)},
+        {seedpower(4), seedpower(8), seedpower(12), seedpower(16)}};
     const __m256i start = _mm256_set1_epi64x(seed);
-    __m256i even = multiplylanes(start, _mm256_setr_epi64x(seedpower(1), seedpower(3), seedpower(5), seedpower(7)));
-    __m256i odd = multiplylanes(start, _mm256_setr_epi64x(seedpower(2), seedpower(4), seedpower(6), seedpower(8)));
-    const __m256i leap = _mm256_set1_epi64x(leapmultiplier);
-    const __m128i ones = _mm_set1_epi16(1);
-    __m128i sums = _mm_setzero_si128();
-    __m128i highest = _mm_set1_epi16(-32768);
-    __m128i lowest = _mm_set1_epi16(32767);
+    __m256i seeds[4];
+    for (std::size_t j = 0; j < 4; ++j)
+        seeds[j] = multiplylanes(start, _mm256_load_si256(reinterpret_cast<const __m256i*>(firstpowers[j])));
+    const __m256i leap = _mm256_set1_epi64x(seedpower(chunkpad));
+    chunkgather gather;
     std::size_t i = 0;
-    for (; i + seedleap < count; i += seedleap) {
-        const __m128i entries = entrylanes(even, odd);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(table + i), entries);
-        sums = _mm_add_epi32(sums, _mm_madd_epi16(entries, ones));
-        highest = _mm_max_epi16(highest, entries);
-        lowest = _mm_min_epi16(lowest, entries);
-        even = multiplylanes(even, leap);
-        odd = multiplylanes(odd, leap);
+#pragma GCC unroll 2
+    for (; i + chunkpad < count; i += chunkpad) {
+        const __m256i entries = entrylanes(seeds);
+        storelanes(table + i, entries);
+        gather.add(entries);
+        for (__m256i& s : seeds)
+            s = multiplylanes(s, leap);
     }
     const std::size_t rest = count - i;
-    const __m128i entries = entrylanes(even, odd);
-    const __m128i inside = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<std::int16_t>(rest)),
-                                           _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
-    sums = _mm_add_epi32(sums, _mm_madd_epi16(entries, _mm_and_si128(inside, ones)));
-    highest = _mm_max_epi16(highest, _mm_blendv_epi8(_mm_set1_epi16(-32768), entries, inside));
-    lowest = _mm_min_epi16(lowest, _mm_blendv_epi8(_mm_set1_epi16(32767), entries, inside));
-    alignas(16) std::int16_t last[seedleap];
-    _mm_store_si128(reinterpret_cast<__m128i*>(last), entries);
-    std::copy_n(last, rest, table + i);
-    alignas(32) std::uint64_t seeds[2][4];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(seeds[0]), even);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(seeds[1]), odd);
-    seed = static_cast<std::uint32_t>(seeds[(rest - 1) % 2][(rest - 1) / 2]);
-    return {lanesum(_mm256_set_m128i(_mm_setzero_si128(), sums)), lanemax(_mm256_set_m128i(highest, highest)),
-            lanemin(_mm256_set_m128i(lowest, lowest))};
+    const __m256i entries = entrylanes(seeds);
+    storelanes(table + i, entries);
+    gather.add(entries, rest);
+    alignas(32) std::uint64_t last[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(last), seeds[(rest - 1) % 4]);
+    seed = static_cast<std::uint32_t>(last[(rest - 1) / 4]);
+    return gather.total();
 }
 
 // Sixteen entries a pass, each 32-bit gather taking an entry in the low half
@@ -308,7 +307,7 @@ const gatheredscales gathered = [] {
 // reads them: an entry's earlier neighbour comes from the chunk before, the
 // first entry's from the period's last.
 [[gnu::target("avx2")]] tablegather averagelanes(std::int16_t* out, const std::int16_t* in, std::uint16_t count) {
-    averagegather gather;
+    chunkgather gather;
     __m256i before = _mm256_set1_epi16(in[count - 1]);
     for (std::size_t k = 0; k < count; k += chunkpad) {
         const __m256i entries = loadlanes(in + k);
@@ -330,68 +329,35 @@ const gatheredscales gathered = [] {
         storelanes(table + i, normalise(loadlanes(table + i)));
 }
 
-namespace {
-
-// One pass of smoothlanes, a chunk at a time.
-class smoothing {
-public:
-    [[gnu::target("avx2")]] smoothing(std::int16_t* table, std::int16_t* averages, const normalform& normalise)
-        : table(table), averages(averages), normalise(normalise) {}
-
-    // Normalises the first chunk into the table; its averages wait for the
-    // period's last entry.
-    [[gnu::target("avx2")]] void begin() {
-        first = normalise(loadlanes(averages));
-        storelanes(table, first);
-        before = first;
-    }
-
-    // Normalises the chunk at k into the table; returns its averages, which
-    // replace it.
-    [[gnu::target("avx2")]] __m256i next(std::size_t k) {
+// Each chunk is normalised into the table and averaged with its neighbours
+// while it is still in a register; the first chunk's averages wait for the
+// period's last entry.
+[[gnu::target("avx2")]] tablegather smoothlanes(std::int16_t* table, std::int16_t* averages, std::uint16_t count,
+                                                std::uint16_t offset, std::int16_t whole, const dbscale& fraction) {
+    const normalform normalise(offset, whole, fraction);
+    const __m256i first = normalise(loadlanes(averages));
+    storelanes(table, first);
+    chunkgather gather;
+    __m256i before = first;
+    std::size_t k = chunkpad;
+#pragma GCC unroll 2
+    for (; k < count; k += chunkpad) {
         const __m256i entries = normalise(loadlanes(averages + k));
         storelanes(table + k, entries);
         const __m256i pairs = pairaverages(entries, earlierlanes(entries, before));
         storelanes(averages + k, pairs);
         before = entries;
-        return pairs;
+        if (k + chunkpad < count)
+            gather.add(pairs);
+        else
+            gather.add(pairs, count - k);
     }
-
-    // The first chunk's averages, stored, once the period's last entry is in the table.
-    [[gnu::target("avx2")]] __m256i end(std::size_t count) {
-        const __m256i pairs = pairaverages(first, earlierlanes(first, _mm256_set1_epi16(table[count - 1])));
-        storelanes(averages, pairs);
-        return pairs;
-    }
-
-private:
-    std::int16_t* table;
-    std::int16_t* averages;
-    const normalform& normalise;
-    __m256i first;
-    __m256i before;
-};
-
-}  // namespace
-
-// Each chunk is normalised into the table and averaged with its neighbours
-// while it is still in a register.
-[[gnu::target("avx2")]] tablegather smoothlanes(std::int16_t* table, std::int16_t* averages, std::uint16_t count,
-                                                std::uint16_t offset, std::int16_t whole, const dbscale& fraction) {
-    const normalform normalise(offset, whole, fraction);
-    smoothing pass(table, averages, normalise);
-    averagegather gather;
-    pass.begin();
-    std::size_t k = chunkpad;
-#pragma GCC unroll 2
-    for (; k + chunkpad < count; k += chunkpad)
-        gather.add(pass.next(k));
-    if (k < count)
-        gather.add(pass.next(k), count - k);
+    const __m256i pairs = pairaverages(first, earlierlanes(first, _mm256_set1_epi16(table[count - 1])));
+    storelanes(averages, pairs);
     if (count > chunkpad)
-        gather.add(pass.end(count));
+        gather.add(pairs);
     else
-        gather.add(pass.end(count), count);
+        gather.add(pairs, count);
     return gather.total();
 }
 

@@ -29,8 +29,9 @@ namespace tonwerk {
                                                 std::uint16_t count);
 
 // Fills count entries (at least one) with random entries, in order, from
-// the seed after seed, which lies in 1 .. 2^31 − 2; returns their gather
-// and leaves seed at the last entry's.
+// the seed after seed, which lies in 1 .. 2^31 − 2, in whole chunks: the
+// table needs chunkpad entries of room past count, which are written.
+// Returns the gather of the count entries and leaves seed at the last one's.
 [[gnu::target("avx2")]] tablegather randomlanes(std::int16_t* table, std::uint16_t count, std::uint32_t& seed);
 
 // out[k] = from[k × step] for n entries, eight at a time by 32-bit gathers.

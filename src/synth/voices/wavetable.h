@@ -22,6 +22,7 @@ struct tablegather {
 tablegather gathertable(const std::int16_t* table, std::uint16_t count);
 
 // Fills count entries with random entries, in order; returns their gather.
+// The table needs chunkpad entries of room past count, which may be written.
 tablegather randomtable(std::int16_t* table, std::uint16_t count);
 
 // Removes the mean of count entries and scales them to a peak of 32767.
