@@ -75,6 +75,11 @@ using passdbs = std::array<std::uint16_t, passfactors>;
 void scalechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t whole, const std::uint16_t* dbs,
                  std::size_t many);
 
+#if TONWERK_WIDELANES
+// Asked once as the program starts, so that a piece costs no further test.
+inline const bool wideshaping = widelanes();
+#endif
+
 // out[i] = in[i] through scalesample by the factor of each of the many dB
 // in turn (at most passfactors of them, none 0), for count samples rounded
 // up to whole chunks, so both need chunkpad samples of room past count; in
@@ -88,7 +93,7 @@ inline void attenuatechunks(std::int16_t* out, const std::int16_t* in, std::uint
         return;
     }
 #if TONWERK_WIDELANES
-    if (widelanes()) {
+    if (wideshaping) {
         attenuatelanes(out, in, whole, dbs, many);
         return;
     }
