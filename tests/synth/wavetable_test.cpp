@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <numeric>
 #include <vector>
 
 #include "synth/engine/samplearith.h"
@@ -199,6 +200,28 @@ TEST(averagepairs, averagesTowardZeroWithTheGatherOfAnyLength) {
         const std::vector<std::int16_t> in = extremetable(count);
         std::vector<std::int16_t> out(count + chunkpad);
         expectaverages(out, in, count, averagepairs(out.data(), in.data(), count));
+    }
+}
+
+TEST(normalisesteps, normalisesTheEntriesInTheOrderOfTheSteps) {
+    // Every period up to 70 with steps that share a factor with it and steps
+    // that do not, so that the steps come back to the start after the whole
+    // period or part of it, in runs that end inside a chunk and on its last
+    // lane; nothing is written past the room.
+    for (std::uint16_t count = 2; count <= 70; ++count) {
+        for (const std::uint16_t step : {1, 2, 3, 4, 6, 8, 11, 16, 23, 41, 69}) {
+            if (step >= count)
+                continue;
+            const std::vector<std::int16_t> from = extremetable(count);
+            const std::vector<std::int16_t> expected =
+                normalisemodel(std::vector<std::int16_t>(from.begin(), from.begin() + count));
+            const auto reads = static_cast<std::uint16_t>(count / std::gcd(count, step));
+            std::vector<std::int16_t> out(reads + 2 * chunkpad, 5);
+            normalisesteps(out.data(), from.data(), count, step, reads, gathertable(from.data(), count));
+            for (std::uint16_t k = 0; k < reads; ++k)
+                ASSERT_EQ(out[k], expected[k * step % count]) << count << ", " << step << " at " << k;
+            EXPECT_TRUE(std::all_of(out.end() - chunkpad, out.end(), [](std::int16_t e) { return e == 5; }));
+        }
     }
 }
 

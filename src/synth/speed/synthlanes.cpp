@@ -76,6 +76,15 @@ namespace {
     return _mm256_sub_epi32(sums, _mm256_andnot_si256(_mm256_cmpgt_epi32(period, sums), period));
 }
 
+// Each 32-bit lane modulo the period, the lane below 16 times the period:
+// the period's multiples from 8 down come off where they fit, as in long
+// division (a difference that wraps is the larger).
+[[gnu::target("avx2")]] inline __m256i placemodulo(__m256i places, __m256i period) {
+    for (int shift = 3; shift >= 0; --shift)
+        places = _mm256_min_epu32(places, _mm256_sub_epi32(places, _mm256_slli_epi32(period, shift)));
+    return places;
+}
+
 // A chunk's earlier neighbours: the lanes shifted up by one, the lowest
 // taking the top lane of the chunk before.
 [[gnu::target("avx2")]] inline __m256i earlierlanes(__m256i entries, __m256i before) {
@@ -322,11 +331,33 @@ const gatheredscales gathered = [] {
     return gather.total();
 }
 
-[[gnu::target("avx2")]] void normaliselanes(std::int16_t* table, std::uint16_t count, std::uint16_t offset,
+// By steps of 1 the entries are read in whole chunks; by longer steps,
+// sixteen at a time by 32-bit gathers that take each entry in the low half
+// of a lane, the places moving on by sixteen steps modulo the period.
+[[gnu::target("avx2")]] void normaliselanes(std::int16_t* out, const std::int16_t* from, std::uint16_t length,
+                                            std::uint16_t step, std::uint16_t reads, std::uint16_t offset,
                                             std::int16_t whole, const dbscale& fraction) {
     const normalform normalise(offset, whole, fraction);
-    for (std::uint16_t i = 0; i < count; i = static_cast<std::uint16_t>(i + chunkpad))
-        storelanes(table + i, normalise(loadlanes(table + i)));
+    if (step == 1) {
+        for (std::size_t k = 0; k < reads; k += chunkpad)
+            storelanes(out + k, normalise(loadlanes(from + k)));
+        return;
+    }
+    const auto base = reinterpret_cast<const int*>(from);
+    const __m256i period = _mm256_set1_epi32(length);
+    // The first sixteen places, l × step for the lanes l.
+    const __m256i stride = _mm256_set1_epi32(step);
+    __m256i first = placemodulo(_mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), stride), period);
+    __m256i second =
+        placemodulo(_mm256_mullo_epi32(_mm256_setr_epi32(8, 9, 10, 11, 12, 13, 14, 15), stride), period);
+    const __m256i pass = _mm256_set1_epi32(static_cast<int>(std::uint32_t{chunkpad} * step % length));
+    for (std::size_t k = 0; k < reads; k += chunkpad) {
+        const __m256i a = _mm256_i32gather_epi32(base, first, 2);
+        const __m256i b = _mm256_i32gather_epi32(base, second, 2);
+        storelanes(out + k, normalise(lowhalves(a, b)));
+        first = phasesum(first, pass, period);
+        second = phasesum(second, pass, period);
+    }
 }
 
 // Each chunk is normalised into the table and averaged with its neighbours

@@ -21,13 +21,14 @@ protected:
     void fill(std::int16_t* block, std::uint16_t count) override;
 
 private:
-    // Draws and normalises a new period.
+    // Draws and normalises a new period into the walk.
     void draw();
 
-    // One period with the room that its normalisation takes, not cleared:
-    // only the period's entries and the room past them are ever read, each
-    // written first.
-    std::array<std::int16_t, wavetablesize + chunkpad> table;
+    // The normalised period's entries in the order the steps read them, from
+    // its start on, with the room that the normalisation writes: the steps
+    // come back to the start, and a new period is drawn, after span samples.
+    std::array<std::int16_t, wavetablesize + chunkpad> walk;
+    std::uint16_t span;
 };
 
 }  // namespace tonwerk

@@ -147,9 +147,10 @@ public:
 
 
 #if TONWERK_WIDELANES
-    // The normalisation of count entries rounded up to whole chunks, in AVX2 lanes.
-    void lanes(std::int16_t* table, std::uint16_t count) const {
-        normaliselanes(table, count, offset, whole, fraction);
+    // normalisesteps in AVX2 lanes.
+    void steplanes(std::int16_t* out, const std::int16_t* from, std::uint16_t count, std::uint16_t step,
+                   std::uint16_t reads) const {
+        normaliselanes(out, from, count, step, reads, offset, whole, fraction);
     }
 
     // The normalisation from averages into table and the averages of table,
@@ -175,19 +176,24 @@ TONWERK_WIDECLONES void normalisetable(std::int16_t* table, std::uint16_t count)
     eachsample(table, count, normaliser(table, count, gathertable(table, count)));
 }
 
-void normalisegathered(std::int16_t* table, std::uint16_t count, const tablegather& gather) {
-    const normaliser normalise(table, count, gather);
+void normalisesteps(std::int16_t* out, const std::int16_t* from, std::uint16_t count, std::uint16_t step,
+                    std::uint16_t reads, const tablegather& gather) {
+    const normaliser normalise(from, count, gather);
 #if TONWERK_WIDELANES
     if (widelanes()) {
-        normalise.lanes(table, count);
+        normalise.steplanes(out, from, count, step, reads);
         return;
     }
 #endif
-    const std::uint16_t chunked = wholechunks(count);
-    for (std::uint16_t i = 0; i < chunked; ++i)
-        table[i] = normalise(table[i]);
+    std::uint32_t c = 0;
+    for (std::uint16_t k = 0; k < reads; ++k) {
+        out[k] = normalise(from[c]);
+        // The step is shorter than the period, so one subtraction wraps.
+        c += step;
+        if (c >= count)
+            c -= count;
+    }
 }
-
 
 tablegather averagepairs(std::int16_t* out, const std::int16_t* in, std::uint16_t count) {
 #if TONWERK_WIDELANES

@@ -28,9 +28,13 @@ tablegather randomtable(std::int16_t* table, std::uint16_t count);
 // Removes the mean of count entries and scales them to a peak of 32767.
 void normalisetable(std::int16_t* table, std::uint16_t count);
 
-// normalisetable for entries whose gather the caller formed while writing
-// them, in whole chunks: the table needs chunkpad entries of room past count.
-void normalisegathered(std::int16_t* table, std::uint16_t count, const tablegather& gather);
+// normalisetable of count entries of from, whose gather the caller formed
+// while writing them, into out in the order that steps of step (below count)
+// read them from the start: out[k] is from[k × step mod count] normalised,
+// for reads entries. out is not from; it needs chunkpad entries of room past
+// reads, which may be written, and from one entry past count, which may be read.
+void normalisesteps(std::int16_t* out, const std::int16_t* from, std::uint16_t count, std::uint16_t step,
+                    std::uint16_t reads, const tablegather& gather);
 
 // out[k] = (in[k] + in[k - 1]) / 2 for count entries of a period, the first
 // paired with the last; returns the gather of the averages. out is not in;
@@ -38,7 +42,7 @@ void normalisegathered(std::int16_t* table, std::uint16_t count, const tablegath
 tablegather averagepairs(std::int16_t* out, const std::int16_t* in, std::uint16_t count);
 
 // One smoothing step of a period: table becomes averages normalised as
-// normalisegathered does with their gather, then averages becomes
+// normalisetable does, with their gather, then averages becomes
 // averagepairs of table; returns its gather. Both need chunkpad entries of
 // room past count, which are written.
 tablegather smoothtable(std::int16_t* table, std::int16_t* averages, std::uint16_t count, const tablegather& gather);
