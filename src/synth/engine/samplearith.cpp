@@ -18,12 +18,13 @@ TONWERK_WIDECLONES void attenuateblock(std::int16_t* buffer, std::uint16_t count
 }
 
 void attenuatesamples(std::int16_t* block, const std::uint16_t* hundredths, std::uint16_t count) {
-    std::uint16_t i = 0;
 #if TONWERK_WIDELANES
-    if (widelanes())
-        i = eachlanes(block, hundredths, count);
+    if (count >= chunkpad && widelanes()) {
+        eachlanes(block, hundredths, count);
+        return;
+    }
 #endif
-    for (; i < count; ++i)
+    for (std::uint16_t i = 0; i < count; ++i)
         block[i] = attenuate(block[i], hundredths[i]);
 }
 

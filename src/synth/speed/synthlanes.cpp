@@ -209,32 +209,42 @@ const gatheredscales gathered = [] {
 
 }  // namespace
 
-[[gnu::target("avx2")]] std::uint16_t eachlanes(std::int16_t* block, const std::uint16_t* hundredths,
-                                                std::uint16_t count) {
-    std::uint16_t i = 0;
-    for (; i + chunkpad <= count; i = static_cast<std::uint16_t>(i + chunkpad)) {
-        // attenuationdb: (h + 50) / 100 as (x * 5243) >> 19, exact below
-        // 6100, and at most 60; the saturated sum is 60 dB either way.
-        const __m256i h = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hundredths + i));
-        const __m256i rounded = _mm256_adds_epu16(h, _mm256_set1_epi16(50));
-        const __m256i db = _mm256_min_epu16(_mm256_srli_epi16(_mm256_mulhi_epu16(rounded, _mm256_set1_epi16(5243)), 3),
-                                            _mm256_set1_epi16(dbsteps - 1));
-        const __m256i first = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(db));
-        const __m256i second = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(db, 1));
-        const __m256i digitsfirst = _mm256_i32gather_epi32(gathered.digits.data(), first, 4);
-        const __m256i digitssecond = _mm256_i32gather_epi32(gathered.digits.data(), second, 4);
-        const __m256i high = packhalves(_mm256_srli_epi32(digitsfirst, 16), _mm256_srli_epi32(digitssecond, 16));
-        const __m256i low = lowhalves(digitsfirst, digitssecond);
-        const __m256i shift = packhalves(_mm256_i32gather_epi32(gathered.shifts.data(), first, 4),
-                                         _mm256_i32gather_epi32(gathered.shifts.data(), second, 4));
-        // Below 1 dB the sample stays; above, every quotient is below 2^15.
-        const __m256i samples = loadlanes(block + i);
-        const __m256i quotient = quotientlanes(_mm256_abs_epi16(samples), high, low);
-        const __m256i shifted = _mm256_mulhi_epu16(_mm256_slli_epi16(quotient, 1), shift);
-        const __m256i kept = _mm256_cmpeq_epi16(db, _mm256_setzero_si256());
-        storelanes(block + i, _mm256_blendv_epi8(_mm256_sign_epi16(shifted, samples), samples, kept));
-    }
-    return i;
+namespace {
+
+// Sixteen samples of the block, each attenuated by its own hundredths of a dB.
+[[gnu::target("avx2")]] inline __m256i eachchunk(const std::int16_t* block, const std::uint16_t* hundredths) {
+    // attenuationdb: (h + 50) / 100 as (x * 5243) >> 19, exact below
+    // 6100, and at most 60; the saturated sum is 60 dB either way.
+    const __m256i h = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hundredths));
+    const __m256i rounded = _mm256_adds_epu16(h, _mm256_set1_epi16(50));
+    const __m256i db = _mm256_min_epu16(_mm256_srli_epi16(_mm256_mulhi_epu16(rounded, _mm256_set1_epi16(5243)), 3),
+                                        _mm256_set1_epi16(dbsteps - 1));
+    const __m256i first = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(db));
+    const __m256i second = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(db, 1));
+    const __m256i digitsfirst = _mm256_i32gather_epi32(gathered.digits.data(), first, 4);
+    const __m256i digitssecond = _mm256_i32gather_epi32(gathered.digits.data(), second, 4);
+    const __m256i high = packhalves(_mm256_srli_epi32(digitsfirst, 16), _mm256_srli_epi32(digitssecond, 16));
+    const __m256i low = lowhalves(digitsfirst, digitssecond);
+    const __m256i shift = packhalves(_mm256_i32gather_epi32(gathered.shifts.data(), first, 4),
+                                     _mm256_i32gather_epi32(gathered.shifts.data(), second, 4));
+    // Below 1 dB the sample stays; above, every quotient is below 2^15.
+    const __m256i samples = loadlanes(block);
+    const __m256i quotient = quotientlanes(_mm256_abs_epi16(samples), high, low);
+    const __m256i shifted = _mm256_mulhi_epu16(_mm256_slli_epi16(quotient, 1), shift);
+    const __m256i kept = _mm256_cmpeq_epi16(db, _mm256_setzero_si256());
+    return _mm256_blendv_epi8(_mm256_sign_epi16(shifted, samples), samples, kept);
+}
+
+}  // namespace
+
+[[gnu::target("avx2")]] void eachlanes(std::int16_t* block, const std::uint16_t* hundredths, std::uint16_t count) {
+    // The last chunk is formed from the samples before any of them change,
+    // and stored after the whole chunks.
+    const auto lastat = static_cast<std::uint16_t>(count - chunkpad);
+    const __m256i last = eachchunk(block + lastat, hundredths + lastat);
+    for (std::uint16_t i = 0; i < lastat; i = static_cast<std::uint16_t>(i + chunkpad))
+        storelanes(block + i, eachchunk(block + i, hundredths + i));
+    storelanes(block + lastat, last);
 }
 
 // Sixteen places a leap, those of each residue modulo four in one register

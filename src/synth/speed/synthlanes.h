@@ -23,10 +23,9 @@ namespace tonwerk {
 [[gnu::target("avx2")]] void attenuatelanes(std::int16_t* out, const std::int16_t* in, std::uint16_t whole,
                                             const std::uint16_t* dbs, std::size_t many);
 
-// attenuatesamples over the whole chunks of count samples, each sample by
-// its own hundredths of a dB; returns the samples done.
-[[gnu::target("avx2")]] std::uint16_t eachlanes(std::int16_t* block, const std::uint16_t* hundredths,
-                                                std::uint16_t count);
+// attenuatesamples of count samples, at least chunkpad: each sample by its
+// own hundredths of a dB.
+[[gnu::target("avx2")]] void eachlanes(std::int16_t* block, const std::uint16_t* hundredths, std::uint16_t count);
 
 // Fills count entries (at least one) with random entries, in order, from
 // the seed after seed, which lies in 1 .. 2^31 − 2, in whole chunks: the
