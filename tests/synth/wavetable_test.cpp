@@ -235,11 +235,17 @@ TEST(smoothtable, normalisesTheAveragesAndAveragesTheResult) {
                 std::fill_n(averages.begin(), count, std::int16_t{-3});
             const std::vector<std::int16_t> given(averages.begin(), averages.begin() + count);
             std::vector<std::int16_t> table(count + chunkpad);
-            const tablegather gather =
-                smoothtable(table.data(), averages.data(), count, gathertable(averages.data(), count));
+            const tablescale next = smoothtable(table.data(), averages.data(), count,
+                                                scaleof(averages.data(), count, gathertable(averages.data(), count)));
             const std::vector<std::int16_t> expected = normalisemodel(given);
             ASSERT_TRUE(std::equal(expected.begin(), expected.end(), table.begin())) << count;
+            const tablegather gather = gathertable(averages.data(), count);
             expectaverages(averages, table, count, gather);
+            const tablescale scale = scaleof(averages.data(), count, gather);
+            EXPECT_EQ(next.offset, scale.offset) << count;
+            EXPECT_EQ(next.whole, scale.whole) << count;
+            EXPECT_EQ(next.high, scale.high) << count;
+            EXPECT_EQ(next.low, scale.low) << count;
         }
     }
 }

@@ -134,11 +134,11 @@ private:
 // arithmetic, e, becomes e × whole + scalesample(e, fraction).
 class normalform {
 public:
-    [[gnu::target("avx2")]] normalform(std::uint16_t offset, std::int16_t whole, const dbscale& fraction)
-        : mean(_mm256_set1_epi16(static_cast<std::int16_t>(offset))),
-          times(_mm256_set1_epi16(whole)),
-          high(_mm256_set1_epi16(static_cast<std::int16_t>(fraction.high))),
-          low(_mm256_set1_epi16(static_cast<std::int16_t>(fraction.low))) {}
+    [[gnu::target("avx2")]] explicit normalform(const tablescale& scale)
+        : mean(_mm256_set1_epi16(static_cast<std::int16_t>(scale.offset))),
+          times(_mm256_set1_epi16(scale.whole)),
+          high(_mm256_set1_epi16(static_cast<std::int16_t>(scale.high))),
+          low(_mm256_set1_epi16(static_cast<std::int16_t>(scale.low))) {}
 
     [[gnu::target("avx2")]] __m256i operator()(__m256i entries) const {
         const __m256i e = _mm256_sub_epi16(entries, mean);
@@ -345,9 +345,8 @@ namespace {
 // sixteen at a time by 32-bit gathers that take each entry in the low half
 // of a lane, the places moving on by sixteen steps modulo the period.
 [[gnu::target("avx2")]] void normaliselanes(std::int16_t* out, const std::int16_t* from, std::uint16_t length,
-                                            std::uint16_t step, std::uint16_t reads, std::uint16_t offset,
-                                            std::int16_t whole, const dbscale& fraction) {
-    const normalform normalise(offset, whole, fraction);
+                                            std::uint16_t step, std::uint16_t reads, const tablescale& scale) {
+    const normalform normalise(scale);
     if (step == 1) {
         for (std::size_t k = 0; k < reads; k += chunkpad)
             storelanes(out + k, normalise(loadlanes(from + k)));
@@ -373,9 +372,9 @@ namespace {
 // Each chunk is normalised into the table and averaged with its neighbours
 // while it is still in a register; the first chunk's averages wait for the
 // period's last entry.
-[[gnu::target("avx2")]] tablegather smoothlanes(std::int16_t* table, std::int16_t* averages, std::uint16_t count,
-                                                std::uint16_t offset, std::int16_t whole, const dbscale& fraction) {
-    const normalform normalise(offset, whole, fraction);
+[[gnu::target("avx2")]] tablescale smoothlanes(std::int16_t* table, std::int16_t* averages, std::uint16_t count,
+                                               const tablescale& scale) {
+    const normalform normalise(scale);
     const __m256i first = normalise(loadlanes(averages));
     storelanes(table, first);
     chunkgather gather;
@@ -399,7 +398,7 @@ namespace {
         gather.add(pairs);
     else
         gather.add(pairs, count);
-    return gather.total();
+    return scaleof(averages, count, gather.total());
 }
 
 [[gnu::target("avx2")]] void sinelanes(std::int16_t* out, std::uint32_t advance, std::uint32_t count) {

@@ -40,18 +40,17 @@ namespace tonwerk {
 // averagepairs, written in whole chunks.
 [[gnu::target("avx2")]] tablegather averagelanes(std::int16_t* out, const std::int16_t* in, std::uint16_t count);
 
-// The normalisation of from[k × step mod length] into out[k] for reads
-// entries rounded up to whole chunks, step below length: each entry less
-// offset in 16-bit wrapping arithmetic, e, becomes e × whole +
-// scalesample(e, fraction). from is read one entry past length.
+// The normalisation of from[k × step mod length] into out[k] by scale, for
+// reads entries rounded up to whole chunks, step below length; from is read
+// one entry past length.
 [[gnu::target("avx2")]] void normaliselanes(std::int16_t* out, const std::int16_t* from, std::uint16_t length,
-                                            std::uint16_t step, std::uint16_t reads, std::uint16_t offset,
-                                            std::int16_t whole, const dbscale& fraction);
+                                            std::uint16_t step, std::uint16_t reads, const tablescale& scale);
 
 // normaliselanes from averages into table by steps of 1, and then
-// averagelanes from table into averages, in one pass.
-[[gnu::target("avx2")]] tablegather smoothlanes(std::int16_t* table, std::int16_t* averages, std::uint16_t count,
-                                                std::uint16_t offset, std::int16_t whole, const dbscale& fraction);
+// averagelanes from table into averages, in one pass; returns the
+// normalisation of the new averages.
+[[gnu::target("avx2")]] tablescale smoothlanes(std::int16_t* table, std::int16_t* averages, std::uint16_t count,
+                                               const tablescale& scale);
 
 // out[k] = wholesine[k × advance mod sineperiod], advance below
 // sineperiod, for count samples rounded up to whole chunks.

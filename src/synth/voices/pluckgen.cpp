@@ -42,7 +42,7 @@ pluckgen::pluckgen(mixgroup& group, std::uint16_t frequency, std::uint16_t durat
     std::copy_n(current, length, other);
     // The room past the period, which the averages read in whole chunks.
     std::fill_n(other + length, chunkpad, std::int16_t{0});
-    gathered = averagepairs(averages.data(), other, length);
+    scale = scaleof(averages.data(), length, averagepairs(averages.data(), other, length));
     const std::int32_t periods = std::max(fadespan / length, std::int32_t{1});
     fadelength = periods * periods;
     fadecounter = 1;
@@ -68,9 +68,9 @@ std::int16_t pluckgen::fade(std::int32_t numerator) const {
 
 void pluckgen::smooth() {
     std::swap(current, other);
-    // The averages of the table that is now current, with their gather,
-    // were formed as it was written.
-    gathered = smoothtable(other, averages.data(), period.length, gathered);
+    // The averages of the table that is now current, with their
+    // normalisation, were formed as it was written.
+    scale = smoothtable(other, averages.data(), period.length, scale);
     fadecounter = fadelength;
 }
 

@@ -29,7 +29,8 @@ private:
     std::int16_t fade(std::int32_t numerator) const;
     // Swaps the tables and refills the other with the current one smoothed
     // by a two-point average and normalised, which the averages hold; forms
-    // the averages of the other for the next smoothing; restarts the fade.
+    // the averages of the other, and their normalisation, for the next
+    // smoothing; restarts the fade.
     void smooth();
 
     // Two periods, and the averages of the newer one before their
@@ -42,7 +43,7 @@ private:
     alignas(64) std::array<std::int16_t, wavetablesize + chunkpad> averages;
     std::int16_t* current;
     std::int16_t* other;
-    tablegather gathered;      // the gather of the averages
+    tablescale scale;          // the normalisation of the averages
     std::int32_t fadelength;   // periods per smoothing
     std::int32_t fadecounter;  // periods left before the next smoothing
     std::uint64_t perstep;     // ceil(2^32 / step)

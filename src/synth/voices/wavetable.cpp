@@ -26,6 +26,16 @@ std::int16_t entryof(std::int32_t random) {
     return static_cast<std::int16_t>((random - 16384) >> 16);
 }
 
+#if TONWERK_WIDELANES
+// Asked once as the program starts, so that a table costs no further test.
+const bool widetables = widelanes();
+#endif
+
+// The entry less the mean, in 16-bit wrapping arithmetic as the cut does.
+std::int16_t removemean(std::int16_t entry, std::uint16_t offset) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(entry) - offset);
+}
+
 }  // namespace
 
 std::int32_t randomseed = 1;
@@ -42,7 +52,7 @@ namespace {
 tablegather randomtable(std::int16_t* table, std::uint16_t count) {
 #if TONWERK_WIDELANES
     // From a seed of the sequence's range the lanes leap from the start.
-    if (widelanes() && count > 0 && randomseed > 0 && static_cast<std::uint32_t>(randomseed) < randommodulus) {
+    if (widetables && count > 0 && randomseed > 0 && static_cast<std::uint32_t>(randomseed) < randommodulus) {
         auto seed = static_cast<std::uint32_t>(randomseed);
         const tablegather gather = randomlanes(table, count, seed);
         randomseed = static_cast<std::int32_t>(seed);
@@ -108,83 +118,63 @@ TONWERK_WIDECLONES tablegather gathertable(const std::int16_t* table, std::uint1
 
 namespace {
 
-// The normalisation of a table as one operation on each entry: the mean
-// comes off in 16-bit wrapping arithmetic, as the cut does, and the entry
-// is scaled so that the peak magnitude becomes 32767.
+// The normalisation of a table as one operation on each entry.
 class normaliser {
 public:
-    normaliser(const std::int16_t* table, std::uint16_t count, const tablegather& gather) {
-        const std::int32_t mean = gather.sum / count;
-        offset = static_cast<std::uint16_t>(mean);
-        // The peak magnitude of the mean-removed entries, cut to 16 bits. When
-        // no cut wraps, the extremes are the gathered ones less the mean.
-        std::int32_t highest = gather.highest - mean;
-        std::int32_t lowest = gather.lowest - mean;
-        if (highest > std::numeric_limits<std::int16_t>::max() || lowest < std::numeric_limits<std::int16_t>::min()) {
-            highest = 0;
-            lowest = 0;
-            for (std::uint16_t i = 0; i < count; ++i) {
-                const std::int16_t e = removemean(table[i]);
-                highest = std::max(highest, std::int32_t{e});
-                lowest = std::min(lowest, std::int32_t{e});
-            }
-        }
-        const std::int32_t peak = std::max({highest, -lowest, std::int32_t{0}});
-        const std::int32_t scale = peak == 0 ? 327670000 : 327670000 / peak;
-        // e × scale / 10000 is e × (scale / 10000) plus e × (scale % 10000) /
-        // 10000, whose fraction a 32-bit reciprocal gives exactly for 16-bit
-        // magnitudes; both terms keep the sign of e, and their sum stays
-        // within 16 bits.
-        whole = static_cast<std::int16_t>(scale / 10000);
-        const std::uint64_t part = ((std::uint64_t{static_cast<std::uint32_t>(scale % 10000)} << 32) + 9999) / 10000;
-        fraction = {static_cast<std::uint16_t>(part >> 16), static_cast<std::uint16_t>(part), 0};
-    }
+    explicit normaliser(const tablescale& scale) : scale(scale) {}
 
     std::int16_t operator()(std::int16_t entry) const {
-        const std::int16_t e = removemean(entry);
-        return static_cast<std::int16_t>(e * whole + scalesample(e, fraction));
+        const std::int16_t e = removemean(entry, scale.offset);
+        return static_cast<std::int16_t>(e * scale.whole + scalesample(e, {scale.high, scale.low, 0}));
     }
-
-
-#if TONWERK_WIDELANES
-    // normalisesteps in AVX2 lanes.
-    void steplanes(std::int16_t* out, const std::int16_t* from, std::uint16_t count, std::uint16_t step,
-                   std::uint16_t reads) const {
-        normaliselanes(out, from, count, step, reads, offset, whole, fraction);
-    }
-
-    // The normalisation from averages into table and the averages of table,
-    // in one pass of AVX2 lanes; returns the gather of the latter.
-    tablegather smoothlanes(std::int16_t* table, std::int16_t* averages, std::uint16_t count) const {
-        return tonwerk::smoothlanes(table, averages, count, offset, whole, fraction);
-    }
-#endif
 
 private:
-    std::int16_t removemean(std::int16_t entry) const {
-        return static_cast<std::int16_t>(static_cast<std::uint16_t>(entry) - offset);
-    }
-
-    std::uint16_t offset;
-    std::int16_t whole;
-    dbscale fraction;
+    tablescale scale;
 };
 
 }  // namespace
 
+tablescale scaleof(const std::int16_t* table, std::uint16_t count, tablegather gather) {
+    const std::int32_t mean = gather.sum / count;
+    const auto offset = static_cast<std::uint16_t>(mean);
+    // The peak magnitude of the mean-removed entries, cut to 16 bits. When
+    // no cut wraps, the extremes are the gathered ones less the mean.
+    std::int32_t highest = gather.highest - mean;
+    std::int32_t lowest = gather.lowest - mean;
+    if (highest > std::numeric_limits<std::int16_t>::max() || lowest < std::numeric_limits<std::int16_t>::min()) {
+        highest = 0;
+        lowest = 0;
+        for (std::uint16_t i = 0; i < count; ++i) {
+            const std::int16_t e = removemean(table[i], offset);
+            highest = std::max(highest, std::int32_t{e});
+            lowest = std::min(lowest, std::int32_t{e});
+        }
+    }
+    const std::int32_t peak = std::max({highest, -lowest, std::int32_t{0}});
+    const std::int32_t scale = peak == 0 ? 327670000 : 327670000 / peak;
+    // e × scale / 10000 is e × (scale / 10000) plus e × (scale % 10000) /
+    // 10000, whose fraction a 32-bit reciprocal gives exactly for 16-bit
+    // magnitudes; both terms keep the sign of e, and their sum stays
+    // within 16 bits.
+    const std::uint64_t part = ((std::uint64_t{static_cast<std::uint32_t>(scale % 10000)} << 32) + 9999) / 10000;
+    return {offset, static_cast<std::int16_t>(scale / 10000), static_cast<std::uint16_t>(part >> 16),
+            static_cast<std::uint16_t>(part)};
+}
+
 TONWERK_WIDECLONES void normalisetable(std::int16_t* table, std::uint16_t count) {
-    eachsample(table, count, normaliser(table, count, gathertable(table, count)));
+    eachsample(table, count, normaliser(scaleof(table, count, gathertable(table, count))));
 }
 
 void normalisesteps(std::int16_t* out, const std::int16_t* from, std::uint16_t count, std::uint16_t step,
                     std::uint16_t reads, const tablegather& gather) {
-    const normaliser normalise(from, count, gather);
+    const tablescale scale = scaleof(from, count, gather);
 #if TONWERK_WIDELANES
-    if (widelanes()) {
-        normalise.steplanes(out, from, count, step, reads);
+    if (widetables) {
+        normaliselanes(out, from, count, step, reads, scale);
         return;
     }
 #endif
+    const normaliser normalise(scale);
     std::uint32_t c = 0;
     for (std::uint16_t k = 0; k < reads; ++k) {
         out[k] = normalise(from[c]);
@@ -197,7 +187,7 @@ void normalisesteps(std::int16_t* out, const std::int16_t* from, std::uint16_t c
 
 tablegather averagepairs(std::int16_t* out, const std::int16_t* in, std::uint16_t count) {
 #if TONWERK_WIDELANES
-    if (widelanes())
+    if (widetables)
         return averagelanes(out, in, count);
 #endif
     // Averages 1 .. count - 1 in whole chunks; the entries past them take
@@ -217,15 +207,26 @@ tablegather averagepairs(std::int16_t* out, const std::int16_t* in, std::uint16_
     return {rest.sum + first - padding * last, std::max(rest.highest, first), std::min(rest.lowest, first)};
 }
 
-tablegather smoothtable(std::int16_t* table, std::int16_t* averages, std::uint16_t count, const tablegather& gather) {
-    const normaliser normalise(averages, count, gather);
-#if TONWERK_WIDELANES
-    if (widelanes())
-        return normalise.smoothlanes(table, averages, count);
-#endif
+namespace {
+
+// smoothtable by the plain loops, kept apart so that the call of the lanes
+// keeps none of their registers.
+[[gnu::noinline]] tablescale smootheach(std::int16_t* table, std::int16_t* averages, std::uint16_t count,
+                                        const tablescale& scale) {
+    const normaliser normalise(scale);
     for (std::uint16_t i = 0; i < count; ++i)
         table[i] = normalise(averages[i]);
-    return averagepairs(averages, table, count);
+    return scaleof(averages, count, averagepairs(averages, table, count));
+}
+
+}  // namespace
+
+tablescale smoothtable(std::int16_t* table, std::int16_t* averages, std::uint16_t count, const tablescale& scale) {
+#if TONWERK_WIDELANES
+    if (widetables)
+        return smoothlanes(table, averages, count, scale);
+#endif
+    return smootheach(table, averages, count, scale);
 }
 
 }  // namespace tonwerk

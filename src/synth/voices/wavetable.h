@@ -18,6 +18,21 @@ struct tablegather {
     std::int16_t lowest;
 };
 
+// The normalisation of a table as one operation on each entry: the entry
+// less offset (the mean) in 16-bit wrapping arithmetic, e, becomes
+// e × whole + scalesample(e, {high, low, 0}), which is e × scale / 10000.
+struct tablescale {
+    std::uint16_t offset;
+    std::int16_t whole;
+    std::uint16_t high;
+    std::uint16_t low;
+};
+
+// The normalisation of count entries with their gather, which removes the
+// mean and scales the peak magnitude to 32767; reads the table only where a
+// mean-removed extreme leaves 16 bits.
+tablescale scaleof(const std::int16_t* table, std::uint16_t count, tablegather gather);
+
 // The gather of count entries.
 tablegather gathertable(const std::int16_t* table, std::uint16_t count);
 
@@ -41,10 +56,10 @@ void normalisesteps(std::int16_t* out, const std::int16_t* from, std::uint16_t c
 // both need chunkpad entries of room past count, which out's are written.
 tablegather averagepairs(std::int16_t* out, const std::int16_t* in, std::uint16_t count);
 
-// One smoothing step of a period: table becomes averages normalised as
-// normalisetable does, with their gather, then averages becomes
-// averagepairs of table; returns its gather. Both need chunkpad entries of
-// room past count, which are written.
-tablegather smoothtable(std::int16_t* table, std::int16_t* averages, std::uint16_t count, const tablegather& gather);
+// One smoothing step of a period: table becomes averages normalised by
+// scale, then averages becomes averagepairs of table; returns their
+// normalisation. Both need chunkpad entries of room past count, which are
+// written.
+tablescale smoothtable(std::int16_t* table, std::int16_t* averages, std::uint16_t count, const tablescale& scale);
 
 }  // namespace tonwerk
