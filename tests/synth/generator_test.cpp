@@ -273,5 +273,34 @@ TEST(noisegen, withALargerStepRenewsOnlyAtPositionZero) {
     EXPECT_EQ(out[109], second[0]);
 }
 
+TEST(noisegen, playsEachPeriodInTheOrderOfItsStepsInBlocksOfAnySize) {
+    // From the definition: the sample is the entry at the position, which
+    // moves on by the step, and a new period is drawn when it comes back to 0.
+    for (const std::uint16_t frequency : {654, 4400, 39510, 65535}) {
+        const waveperiod p = selectperiod(static_cast<std::uint16_t>(frequency / 5));
+        const auto draw = [&p] {
+            std::vector<std::int16_t> table(p.length);
+            std::generate(table.begin(), table.end(), randomentry);
+            normalisetable(table.data(), p.length);
+            return table;
+        };
+        randomseed = 1;
+        std::vector<std::int16_t> table = draw();
+        std::vector<std::int16_t> expected;
+        for (std::uint32_t i = 0, c = 0; i < 2000; ++i) {
+            expected.push_back(table[c]);
+            c = (c + p.step) % p.length;
+            if (c == 0)
+                table = draw();
+        }
+        for (const std::uint16_t block : {1, 37, 500, 960}) {
+            randomseed = 1;
+            mixgroup group(0);
+            new noisegen(group, frequency, held, 0);
+            EXPECT_EQ(test::rendergroup(group, 2000, block), expected) << frequency << " in blocks of " << block;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tonwerk

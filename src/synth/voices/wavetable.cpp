@@ -31,11 +31,6 @@ std::int16_t entryof(std::int32_t random) {
 const bool widetables = widelanes();
 #endif
 
-// The entry less the mean, in 16-bit wrapping arithmetic as the cut does.
-std::int16_t removemean(std::int16_t entry, std::uint16_t offset) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(entry) - offset);
-}
-
 }  // namespace
 
 std::int32_t randomseed = 1;
@@ -134,31 +129,15 @@ private:
 
 }  // namespace
 
-tablescale scaleof(const std::int16_t* table, std::uint16_t count, tablegather gather) {
-    const std::int32_t mean = gather.sum / count;
-    const auto offset = static_cast<std::uint16_t>(mean);
-    // The peak magnitude of the mean-removed entries, cut to 16 bits. When
-    // no cut wraps, the extremes are the gathered ones less the mean.
-    std::int32_t highest = gather.highest - mean;
-    std::int32_t lowest = gather.lowest - mean;
-    if (highest > std::numeric_limits<std::int16_t>::max() || lowest < std::numeric_limits<std::int16_t>::min()) {
-        highest = 0;
-        lowest = 0;
-        for (std::uint16_t i = 0; i < count; ++i) {
-            const std::int16_t e = removemean(table[i], offset);
-            highest = std::max(highest, std::int32_t{e});
-            lowest = std::min(lowest, std::int32_t{e});
-        }
+std::int32_t wrappedpeak(const std::int16_t* table, std::uint16_t count, std::uint16_t offset) {
+    std::int32_t highest = 0;
+    std::int32_t lowest = 0;
+    for (std::uint16_t i = 0; i < count; ++i) {
+        const std::int16_t e = removemean(table[i], offset);
+        highest = std::max(highest, std::int32_t{e});
+        lowest = std::min(lowest, std::int32_t{e});
     }
-    const std::int32_t peak = std::max({highest, -lowest, std::int32_t{0}});
-    const std::int32_t scale = peak == 0 ? 327670000 : 327670000 / peak;
-    // e × scale / 10000 is e × (scale / 10000) plus e × (scale % 10000) /
-    // 10000, whose fraction a 32-bit reciprocal gives exactly for 16-bit
-    // magnitudes; both terms keep the sign of e, and their sum stays
-    // within 16 bits.
-    const std::uint64_t part = ((std::uint64_t{static_cast<std::uint32_t>(scale % 10000)} << 32) + 9999) / 10000;
-    return {offset, static_cast<std::int16_t>(scale / 10000), static_cast<std::uint16_t>(part >> 16),
-            static_cast<std::uint16_t>(part)};
+    return std::max(highest, -lowest);
 }
 
 TONWERK_WIDECLONES void normalisetable(std::int16_t* table, std::uint16_t count) {

@@ -1,7 +1,9 @@
 // Random wave tables of the plucked-string and noise voices.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace tonwerk {
 
@@ -20,18 +22,48 @@ struct tablegather {
 
 // The normalisation of a table as one operation on each entry: the entry
 // less offset (the mean) in 16-bit wrapping arithmetic, e, becomes
-// e × whole + scalesample(e, {high, low, 0}), which is e × scale / 10000.
+// e × whole + scalesample(e, {high, low, 0}), which is e × scale / 10000;
+// low, high and whole are the digits of scale / 10000 from the lowest.
 struct tablescale {
     std::uint16_t offset;
-    std::int16_t whole;
-    std::uint16_t high;
     std::uint16_t low;
+    std::uint16_t high;
+    std::int16_t whole;
 };
+
+// The entry less the mean, in 16-bit wrapping arithmetic as the cut does.
+inline std::int16_t removemean(std::int16_t entry, std::uint16_t offset) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(entry) - offset);
+}
+
+// The peak magnitude of count entries less offset by removemean.
+std::int32_t wrappedpeak(const std::int16_t* table, std::uint16_t count, std::uint16_t offset);
 
 // The normalisation of count entries with their gather, which removes the
 // mean and scales the peak magnitude to 32767; reads the table only where a
-// mean-removed extreme leaves 16 bits.
-tablescale scaleof(const std::int16_t* table, std::uint16_t count, tablegather gather);
+// mean-removed extreme leaves 16 bits. Inline, so that the lanes that form
+// the gather take it from their registers.
+inline tablescale scaleof(const std::int16_t* table, std::uint16_t count, tablegather gather) {
+    const std::int32_t mean = gather.sum / count;
+    const auto offset = static_cast<std::uint16_t>(mean);
+    // The peak magnitude of the mean-removed entries, cut to 16 bits. When
+    // no cut wraps, the extremes are the gathered ones less the mean.
+    const std::int32_t highest = gather.highest - mean;
+    const std::int32_t lowest = gather.lowest - mean;
+    const std::int32_t peak = highest > std::numeric_limits<std::int16_t>::max() ||
+                                      lowest < std::numeric_limits<std::int16_t>::min()
+                                  ? wrappedpeak(table, count, offset)
+                                  : std::max({highest, -lowest, std::int32_t{0}});
+    const std::int32_t scale = peak == 0 ? 327670000 : 327670000 / peak;
+    // e × scale / 10000 is e × (scale / 10000) plus e × (scale % 10000) /
+    // 10000, whose fraction a 32-bit reciprocal gives exactly for 16-bit
+    // magnitudes; both terms keep the sign of e, and their sum stays
+    // within 16 bits. The reciprocal rounded up is the fraction of
+    // scale / 10000 in 32 bits, below its whole part.
+    const std::uint64_t digits = ((std::uint64_t{static_cast<std::uint32_t>(scale)} << 32) + 9999) / 10000;
+    return {offset, static_cast<std::uint16_t>(digits), static_cast<std::uint16_t>(digits >> 16),
+            static_cast<std::int16_t>(digits >> 32)};
+}
 
 // The gather of count entries.
 tablegather gathertable(const std::int16_t* table, std::uint16_t count);
