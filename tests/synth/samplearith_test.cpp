@@ -96,7 +96,7 @@ TEST(attenuatechunks, equalsTheAttenuationsOneAfterTheOther) {
 }
 
 // Every sample, attenuations over the whole 16-bit range and every dB's
-// rounding edges, in runs of every tail length.
+// rounding edges, in runs of every tail length and of a whole block.
 TEST(attenuatesamples, equalsAttenuateOfEachSampleByItsOwnHundredths) {
     std::vector<std::int16_t> samples(65536);
     std::vector<std::uint16_t> hundredths(65536);
@@ -105,8 +105,8 @@ TEST(attenuatesamples, equalsAttenuateOfEachSampleByItsOwnHundredths) {
         hundredths[i] = static_cast<std::uint16_t>(i % 3 == 0 ? i : (i % 62) * 100 + 49 + i % 2);
     }
     std::vector<std::int16_t> out = samples;
-    for (std::size_t at = 0, run = 1; at < out.size(); run = run % 41 + 1) {
-        const std::size_t length = std::min(run, out.size() - at);
+    for (std::size_t at = 0, run = 1; at < out.size(); run = run % 42 + 1) {
+        const std::size_t length = std::min<std::size_t>(run == 42 ? voiceblock : run, out.size() - at);
         attenuatesamples(out.data() + at, hundredths.data() + at, static_cast<std::uint16_t>(length));
         at += length;
     }
