@@ -106,18 +106,19 @@ public:
     [[gnu::target("avx2")]] chunkgather()
         : sums(_mm256_setzero_si256()), highest(_mm256_set1_epi16(-32768)), lowest(_mm256_set1_epi16(32767)) {}
 
-    [[gnu::target("avx2")]] void add(__m256i averages) {
-        sums = _mm256_add_epi32(sums, _mm256_madd_epi16(averages, _mm256_set1_epi16(1)));
-        highest = _mm256_max_epi16(highest, averages);
-        lowest = _mm256_min_epi16(lowest, averages);
+    [[gnu::target("avx2")]] void add(__m256i entries) {
+        sums = _mm256_add_epi32(sums, _mm256_madd_epi16(entries, _mm256_set1_epi16(1)));
+        highest = _mm256_max_epi16(highest, entries);
+        lowest = _mm256_min_epi16(lowest, entries);
     }
 
     // Adds the lanes below inside, the rest of a chunk lying past the
     // period: for the extremes they take the value of the first lane.
-    [[gnu::target("avx2")]] void add(__m256i averages, std::size_t inside) {
+    [[gnu::target("avx2")]] void add(__m256i entries, std::size_t inside) {
         const __m256i mask = insidelanes(inside);
-        sums = _mm256_add_epi32(sums, _mm256_madd_epi16(_mm256_and_si256(averages, mask), _mm256_set1_epi16(1)));
-        const __m256i kept = _mm256_blendv_epi8(_mm256_broadcastw_epi16(_mm256_castsi256_si128(averages)), averages, mask);
+        sums = _mm256_add_epi32(sums, _mm256_madd_epi16(_mm256_and_si256(entries, mask), _mm256_set1_epi16(1)));
+        const __m256i first = _mm256_broadcastw_epi16(_mm256_castsi256_si128(entries));
+        const __m256i kept = _mm256_blendv_epi8(first, entries, mask);
         highest = _mm256_max_epi16(highest, kept);
         lowest = _mm256_min_epi16(lowest, kept);
     }
@@ -130,8 +131,9 @@ private:
     __m256i lowest;
 };
 
-// The normalisation of one chunk: each entry less offset in 16-bit wrapping
-// arithmetic, e, becomes e × whole + scalesample(e, fraction).
+// The normalisation of one chunk by a tablescale: each entry less offset in
+// 16-bit wrapping arithmetic, e, becomes e × whole + scalesample(e, {high,
+// low, 0}).
 class normalform {
 public:
     [[gnu::target("avx2")]] explicit normalform(const tablescale& scale)
