@@ -68,7 +68,8 @@ inline std::uint16_t wrapsample(std::int16_t& output, std::int16_t block) {
     return static_cast<std::uint16_t>((o ^ sum) & (b ^ sum));
 }
 
-// wrapadd in the baseline loops.
+}  // namespace
+
 TONWERK_WIDECLONES bool wrapsamples(std::int16_t* output, const std::int16_t* block, std::uint16_t count) {
     std::uint16_t overflow = 0;
     if (count < chunkpad) {
@@ -90,21 +91,6 @@ TONWERK_WIDECLONES bool wrapsamples(std::int16_t* output, const std::int16_t* bl
         overflow |= wrapsample(output[i], block[i]);
     std::memcpy(output + lastat, last, sizeof last);
     return (overflow & 0x8000u) != 0;
-}
-
-#if TONWERK_WIDELANES
-// Asked once as the program starts, so that a mix costs no further test.
-const bool widemix = widelanes();
-#endif
-
-}  // namespace
-
-bool wrapadd(std::int16_t* output, const std::int16_t* block, std::uint16_t count) {
-#if TONWERK_WIDELANES
-    if (count >= chunkpad && widemix)
-        return wraplanes(output, block, count);
-#endif
-    return wrapsamples(output, block, count);
 }
 
 namespace {

@@ -101,9 +101,23 @@ inline void attenuatechunks(std::int16_t* out, const std::int16_t* in, std::uint
     scalechunks(out, in, whole, dbs, many);
 }
 
+// wrapadd in the baseline loops.
+bool wrapsamples(std::int16_t* output, const std::int16_t* block, std::uint16_t count);
+
+#if TONWERK_WIDELANES
+// Asked once as the program starts, so that a mix costs no further test.
+inline const bool widemix = widelanes();
+#endif
+
 // The first half of a mix: adds the block into the output in 16-bit wrapping
 // arithmetic; true when any sum overflowed.
-bool wrapadd(std::int16_t* output, const std::int16_t* block, std::uint16_t count);
+inline bool wrapadd(std::int16_t* output, const std::int16_t* block, std::uint16_t count) {
+#if TONWERK_WIDELANES
+    if (count >= chunkpad && widemix)
+        return wraplanes(output, block, count);
+#endif
+    return wrapsamples(output, block, count);
+}
 
 // The second half of a mix whose wrapping sums of the whole block are in the
 // output and overflowed: takes the block out and adds it again as mixadd

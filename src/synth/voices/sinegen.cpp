@@ -9,7 +9,8 @@ sinegen::sinegen(mixgroup& group, std::uint16_t frequency, std::uint16_t duratio
     : generator(group, frequency, duration, level), plain(phasestep, 0, !replaying),
       // Building a cycle at the level copies and attenuates all of it: a
       // voice held for less than half of that attenuates its own samples.
-      period(phasestep, leveldb(level), !replaying && std::uint32_t{duration} * 2 >= cyclesize(phasestep)) {}
+      period(phasestep, leveldb(level), !replaying && std::uint32_t{duration} * 2 >= cyclesize(phasestep)),
+      takenlevel(level), takendb(leveldb(level)) {}
 
 void sinegen::render(std::int16_t* buffer, std::uint16_t count) {
     cycle(buffer, count, position);
@@ -25,10 +26,9 @@ void sinegen::skip(std::uint16_t count) {
 }
 
 const std::int16_t* sinegen::waveform(std::int16_t* wave, std::uint16_t count, std::uint16_t& hundredths) {
-    // Clips may have raised the level to one whose cycle is kept.
-    const std::uint16_t db = leveldb(level);
-    period.retake(db);
-    const std::int16_t* kept = period.samplesat(position, count, db);
+    if (level != takenlevel)
+        return relevel(wave, count, hundredths);
+    const std::int16_t* kept = period.samplesat(position, count, takendb);
     if (kept == nullptr)
         kept = plain.samplesat(position, count, 0);
     else
@@ -37,6 +37,13 @@ const std::int16_t* sinegen::waveform(std::int16_t* wave, std::uint16_t count, s
         return generator::waveform(wave, count, hundredths);
     position += count;
     return kept;
+}
+
+const std::int16_t* sinegen::relevel(std::int16_t* wave, std::uint16_t count, std::uint16_t& hundredths) {
+    takenlevel = level;
+    takendb = leveldb(level);
+    period.retake(takendb);
+    return waveform(wave, count, hundredths);
 }
 
 }  // namespace tonwerk

@@ -28,11 +28,18 @@ protected:
     void skip(std::uint16_t count) override;
 
 private:
+    // waveform once the level cycle is retaken at the level that clips have
+    // raised; kept apart, so that waveform itself calls nothing but its tail.
+    [[gnu::noinline]] const std::int16_t* relevel(std::int16_t* wave, std::uint16_t count, std::uint16_t& hundredths);
+
     // The voice's samples unattenuated, for the levels clips raise, and at
     // its starting level, made only for a voice held long enough; both
     // shared, the first taken first so that the second is made from it.
     sinecycle plain;
     sinecycle period;
+    // The level the cycle at the level was taken for, and its whole dB.
+    std::uint16_t takenlevel;
+    std::uint16_t takendb;
 };
 
 }  // namespace tonwerk
