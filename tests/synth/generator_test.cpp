@@ -65,6 +65,28 @@ TEST(generator, backsOffByTheDecibelsItClips) {
     EXPECT_EQ(voice->level, clips);
 }
 
+TEST(sinegen, afterAClipSoundsAtTheRaisedLevelWhetherItsCycleIsKeptOrNot) {
+    for (const bool kept : {false, true}) {
+        mixgroup group(0);
+        auto* voice = new sinegen(group, 20000, held, 0);
+        std::vector<std::int16_t> loud(400, 20000);
+        voice->render(loud.data(), 400);
+        const std::uint16_t raised = voice->level;
+        ASSERT_GT(raised, 0);
+        // A voice held at the raised level, never rendered, keeps that level's cycle.
+        mixgroup other(0);
+        if (kept)
+            new sinegen(other, 20000, held, raised);
+        std::vector<std::int16_t> next(500, 0);
+        voice->render(next.data(), 500);
+        std::vector<std::int16_t> expected(500);
+        for (std::uint16_t i = 0; i < 500; ++i)
+            expected[i] = sinevalue(4000u * (400u + i));
+        attenuateblock(expected.data(), 500, static_cast<std::uint16_t>(raised * 100));
+        EXPECT_EQ(next, expected) << kept;
+    }
+}
+
 TEST(sinegen, aShortNoteSoundsAsTheStartOfALongOneAtItsLevel) {
     // 439.8 Hz repeats its phases every 16000 samples: a note of 200 builds
     // no cycle at its level, one held builds it, and both sound alike.
