@@ -32,7 +32,7 @@ namespace {
 
 // scalechunks in the baseline loops, for a given number of factors.
 template <std::size_t many>
-void scaleeach(std::int16_t* out, const std::int16_t* in, std::uint16_t whole, const std::uint16_t* dbs) {
+void scalerun(std::int16_t* out, const std::int16_t* in, std::uint16_t whole, const std::uint16_t* dbs) {
     std::array<dbscale, many> factors;
     for (std::size_t k = 0; k < many; ++k)
         factors[k] = dbscales[dbs[k]];
@@ -49,11 +49,11 @@ void scaleeach(std::int16_t* out, const std::int16_t* in, std::uint16_t whole, c
 void scalechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t whole, const std::uint16_t* dbs,
                  std::size_t many) {
     if (many == 1)
-        scaleeach<1>(out, in, whole, dbs);
+        scalerun<1>(out, in, whole, dbs);
     else if (many == 2)
-        scaleeach<2>(out, in, whole, dbs);
+        scalerun<2>(out, in, whole, dbs);
     else
-        scaleeach<passfactors>(out, in, whole, dbs);
+        scalerun<passfactors>(out, in, whole, dbs);
 }
 
 namespace {
