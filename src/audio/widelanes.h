@@ -21,10 +21,17 @@
 
 namespace tonwerk {
 
+// Whether the processor runs AVX2, asked once as the program starts, before
+// the objects of any file that includes this one, so that a loop costs no
+// further test.
+inline const bool wideprocessor = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+
 // True when the processor runs AVX2.
 inline bool widelanes() {
-    static const bool present = __builtin_cpu_supports("avx2");
-    return present;
+    return wideprocessor;
 }
 
 // Sixteen samples from memory at any alignment.

@@ -75,11 +75,6 @@ using passdbs = std::array<std::uint16_t, passfactors>;
 void scalechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t whole, const std::uint16_t* dbs,
                  std::size_t many);
 
-#if TONWERK_WIDELANES
-// Asked once as the program starts, so that a piece costs no further test.
-inline const bool wideshaping = widelanes();
-#endif
-
 // out[i] = in[i] through scalesample by the factor of each of the many dB
 // in turn (at most passfactors of them, none 0), for count samples rounded
 // up to whole chunks, so both need chunkpad samples of room past count; in
@@ -93,7 +88,7 @@ inline void attenuatechunks(std::int16_t* out, const std::int16_t* in, std::uint
         return;
     }
 #if TONWERK_WIDELANES
-    if (wideshaping) {
+    if (widelanes()) {
         attenuatelanes(out, in, whole, dbs, many);
         return;
     }
@@ -104,16 +99,11 @@ inline void attenuatechunks(std::int16_t* out, const std::int16_t* in, std::uint
 // wrapadd in the baseline loops.
 bool wrapsamples(std::int16_t* output, const std::int16_t* block, std::uint16_t count);
 
-#if TONWERK_WIDELANES
-// Asked once as the program starts, so that a mix costs no further test.
-inline const bool widemix = widelanes();
-#endif
-
 // The first half of a mix: adds the block into the output in 16-bit wrapping
 // arithmetic; true when any sum overflowed.
 inline bool wrapadd(std::int16_t* output, const std::int16_t* block, std::uint16_t count) {
 #if TONWERK_WIDELANES
-    if (count >= chunkpad && widemix)
+    if (count >= chunkpad && widelanes())
         return wraplanes(output, block, count);
 #endif
     return wrapsamples(output, block, count);

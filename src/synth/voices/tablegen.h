@@ -20,15 +20,10 @@ struct waveperiod {
 // The smallest step, and its period, for a phase step of at least 1 (frequency / 5).
 waveperiod selectperiod(std::uint16_t phasestep);
 
-#if TONWERK_WIDELANES
-// Asked once as the program starts, so that a run of steps costs no further test.
-inline const bool widesteps = widelanes();
-#endif
-
 // out[k] = from[k × step] for n entries.
 inline void readsteps(std::int16_t* out, const std::int16_t* from, std::uint32_t step, std::uint16_t n) {
 #if TONWERK_WIDELANES
-    if (widesteps) {
+    if (widelanes()) {
         steplanes(out, from, step, n);
         return;
     }

@@ -26,11 +26,6 @@ std::int16_t entryof(std::int32_t random) {
     return static_cast<std::int16_t>((random - 16384) >> 16);
 }
 
-#if TONWERK_WIDELANES
-// Asked once as the program starts, so that a table costs no further test.
-const bool widetables = widelanes();
-#endif
-
 }  // namespace
 
 std::int32_t randomseed = 1;
@@ -47,7 +42,7 @@ namespace {
 tablegather randomtable(std::int16_t* table, std::uint16_t count) {
 #if TONWERK_WIDELANES
     // From a seed of the sequence's range the lanes leap from the start.
-    if (widetables && count > 0 && randomseed > 0 && static_cast<std::uint32_t>(randomseed) < randommodulus) {
+    if (widelanes() && count > 0 && randomseed > 0 && static_cast<std::uint32_t>(randomseed) < randommodulus) {
         auto seed = static_cast<std::uint32_t>(randomseed);
         const tablegather gather = randomlanes(table, count, seed);
         randomseed = static_cast<std::int32_t>(seed);
@@ -148,7 +143,7 @@ void normalisesteps(std::int16_t* out, const std::int16_t* from, std::uint16_t c
                     std::uint16_t reads, const tablegather& gather) {
     const tablescale scale = scaleof(from, count, gather);
 #if TONWERK_WIDELANES
-    if (widetables) {
+    if (widelanes()) {
         normaliselanes(out, from, count, step, reads, scale);
         return;
     }
@@ -166,7 +161,7 @@ void normalisesteps(std::int16_t* out, const std::int16_t* from, std::uint16_t c
 
 tablegather averagepairs(std::int16_t* out, const std::int16_t* in, std::uint16_t count) {
 #if TONWERK_WIDELANES
-    if (widetables)
+    if (widelanes())
         return averagelanes(out, in, count);
 #endif
     // Averages 1 .. count - 1 in whole chunks; the entries past them take
@@ -202,7 +197,7 @@ namespace {
 
 tablescale smoothtable(std::int16_t* table, std::int16_t* averages, std::uint16_t count, const tablescale& scale) {
 #if TONWERK_WIDELANES
-    if (widetables)
+    if (widelanes())
         return smoothlanes(table, averages, count, scale);
 #endif
     return smootheach(table, averages, count, scale);
