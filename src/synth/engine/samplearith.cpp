@@ -48,12 +48,7 @@ void scalerun(std::int16_t* out, const std::int16_t* in, std::uint16_t whole, co
 
 void scalechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t whole, const std::uint16_t* dbs,
                  std::size_t many) {
-    if (many == 1)
-        scalerun<1>(out, in, whole, dbs);
-    else if (many == 2)
-        scalerun<2>(out, in, whole, dbs);
-    else
-        scalerun<passfactors>(out, in, whole, dbs);
+    byfactors(many, [&](auto factors) { scalerun<factors>(out, in, whole, dbs); });
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "audio/decibel.h"
 #include "audio/widelanes.h"
@@ -65,6 +66,19 @@ void attenuatesamples(std::int16_t* block, const std::uint16_t* hundredths, std:
 // Most whole-dB attenuations one pass takes: a voice's level and two
 // modulators'.
 inline constexpr std::size_t passfactors = 3;
+
+// Calls run with the number of a pass's factors as a constant, 1, 2 or
+// passfactors, so that the loop over the factors unrolls. Always inlined,
+// so that run takes the instruction set of the caller's function.
+template <typename Run>
+[[gnu::always_inline]] inline void byfactors(std::size_t many, Run run) {
+    if (many == 1)
+        run(std::integral_constant<std::size_t, 1>{});
+    else if (many == 2)
+        run(std::integral_constant<std::size_t, 2>{});
+    else
+        run(std::integral_constant<std::size_t, passfactors>{});
+}
 
 // The whole dB of the attenuations one pass applies, in order.
 using passdbs = std::array<std::uint16_t, passfactors>;

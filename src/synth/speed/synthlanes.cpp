@@ -182,12 +182,8 @@ template <std::size_t many>
 
 [[gnu::target("avx2")]] void attenuatelanes(std::int16_t* out, const std::int16_t* in, std::uint16_t whole,
                                             const std::uint16_t* dbs, std::size_t many) {
-    if (many == 1)
-        scalerun<1>(out, in, whole, dbs);
-    else if (many == 2)
-        scalerun<2>(out, in, whole, dbs);
-    else
-        scalerun<passfactors>(out, in, whole, dbs);
+    // The attribute's GNU form, as only it gives the lambda the instruction set.
+    byfactors(many, [&](auto factors) __attribute__((target("avx2"))) { scalerun<factors>(out, in, whole, dbs); });
 }
 
 namespace {
