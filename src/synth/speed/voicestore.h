@@ -67,8 +67,8 @@ public:
     // Takes the kept samples of the key, or room to record the capacity
     // samples the voice may make: for a new key while there is room, else it
     // is only noted; for one noted at recordhearing - 1 note starts, room
-    // made by letting the least recently held unused voices go. Without room or memory the take is empty.
-    // Called when a note starts.
+    // made by letting the least recently held unused voices go. Without room
+    // or memory the take is empty. Called when a note starts.
     voicetake(const voicekey& key, std::uint32_t capacity);
     // The take of a voice that clipped, from sample first on: it then sounds
     // as a voice of the key, which has its raised level. It replays the

@@ -1,13 +1,12 @@
 #include "synth/voices/noisegen.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace tonwerk {
 
 noisegen::noisegen(mixgroup& group, std::uint16_t frequency, std::uint16_t duration, std::uint16_t level)
     : tablegen(group, frequency, duration, level),
-      span(static_cast<std::uint16_t>(period.length / std::gcd(period.length, period.step))) {
+      span(walkspan(period)) {
     draw();
 }
 

@@ -1,5 +1,7 @@
 #include "synth/voices/tablegen.h"
 
+#include <numeric>
+
 namespace tonwerk {
 
 waveperiod selectperiod(std::uint16_t phasestep) {
@@ -11,6 +13,10 @@ waveperiod selectperiod(std::uint16_t phasestep) {
         length = step * 16000 / s;
     }
     return {static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(step)};
+}
+
+std::uint16_t walkspan(const waveperiod& period) {
+    return static_cast<std::uint16_t>(period.length / std::gcd(period.length, period.step));
 }
 
 tablegen::tablegen(mixgroup& group, std::uint16_t frequency, std::uint16_t duration, std::uint16_t level)

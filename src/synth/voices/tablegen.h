@@ -20,6 +20,9 @@ struct waveperiod {
 // The smallest step, and its period, for a phase step of at least 1 (frequency / 5).
 waveperiod selectperiod(std::uint16_t phasestep);
 
+// The samples after which the steps come back to the period's start: P / gcd(P, M).
+std::uint16_t walkspan(const waveperiod& period);
+
 // out[k] = from[k × step] for n entries.
 inline void readsteps(std::int16_t* out, const std::int16_t* from, std::uint32_t step, std::uint16_t n) {
 #if TONWERK_WIDELANES

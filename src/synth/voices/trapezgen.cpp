@@ -1,7 +1,6 @@
 #include "synth/voices/trapezgen.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace tonwerk {
 
@@ -15,7 +14,7 @@ constexpr std::uint16_t maxslope = 25;
 trapezgen::trapezgen(mixgroup& group, std::uint16_t frequency, std::uint16_t duration, std::uint16_t level,
                      std::uint16_t slope)
     : tablegen(group, frequency, duration, level),
-      span(static_cast<std::uint16_t>(period.length / std::gcd(period.length, period.step))) {
+      span(walkspan(period)) {
     std::array<std::int16_t, wavetablesize> table;  // one period of the wave
     const std::int32_t p = period.length;
     const std::int32_t percent = std::min(slope, maxslope);
