@@ -277,7 +277,7 @@ TEST(outputPath, standardOutputGetsTheWholeFileInEveryPipeline) {
             EXPECT_EQ(run.err, said);
         }
         EXPECT_EQ(dir.entries().size(), 2u);
-        if (named.front().ends_with(".wav") && havesox()) {
+        if (named.front().ends_with(".wav") && havetool("sox")) {
             std::string command = "cd '" + dir.path().string() + "' && '" + programpath() + "' -q -o -";
             for (const std::string& arg : args)
                 command += " " + arg;

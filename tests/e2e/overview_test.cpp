@@ -382,6 +382,7 @@ TEST(pianoroll, renderedColoursAndTheCutLine) {
     EXPECT_NE(svg.find("<line x1=\"356\""), std::string::npos);
     EXPECT_NE(svg.find(">tone limit 3</text>"), std::string::npos);
 
+    TONWERK_NEEDS_TOOL("rsvg-convert", "librsvg2-bin");
     ASSERT_EQ(shellrun("rsvg-convert '" + (dir / "song.svg").string() + "' -o '" + (dir / "song.png").string() + "'").first, 0);
     const auto at = [](const rect& shape) {
         return std::to_string(shape.x + shape.width / 2) + "," + std::to_string(shape.y + shape.height / 2);

@@ -50,11 +50,7 @@ struct decodecase {
 };
 
 TEST(waveDecode, aPlayerReadsALawMonoAt8000WithTheTonePlayed) {
-    if (!havesox()) {
-        if (std::getenv("CI") != nullptr)
-            FAIL() << "sox is needed to check the wave files";
-        GTEST_SKIP() << "sox is not installed";
-    }
+    TONWERK_NEEDS_TOOL("sox", "sox");
     const decodecase cases[] = {
         {{"-w", "song.mid"}, 255, "192000"},
         {{"-m", "-w", "song.mid"}, 40, nullptr},
@@ -116,7 +112,7 @@ TEST(waveDecode, synthesizerPreviewsOfTheExamplesEndWithTheTune) {
         EXPECT_EQ(wave.size(), 44 + 960 * blocks);
         ASSERT_EQ(runtonwerk(dir.path(), {"-m", "-w", "song.mid"}).status, 0);
         EXPECT_EQ(readfile(dir / "song.wav"), wave);
-        if (havesox()) {
+        if (havetool("sox")) {
             EXPECT_EQ(capture("sox --i -s " + (dir / "song.wav").string()), std::to_string(960 * blocks) + "\n");
         }
     }

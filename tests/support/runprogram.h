@@ -232,8 +232,21 @@ inline std::string capture(const std::string& command) {
     return pclose(pipe) == 0 ? out : std::string();
 }
 
-inline bool havesox() {
-    return !capture("command -v sox").empty();
+// Whether a command is on the search path.
+inline bool havetool(const std::string& command) {
+    return !capture("command -v " + command).empty();
 }
+
+// Skips the test when an optional tool is missing, naming the Debian package
+// that has it. Where TONWERK_REQUIRE_TOOLS is set (CI installs every tool) a
+// missing tool fails the test instead, so that nothing is skipped there.
+#define TONWERK_NEEDS_TOOL(command, package)                                                     \
+    do {                                                                                      \
+        if (!::tonwerk::testing::havetool(command)) {                                         \
+            if (std::getenv("TONWERK_REQUIRE_TOOLS") != nullptr)                              \
+                FAIL() << command " is needed here: install the Debian package " package;     \
+            GTEST_SKIP() << command " is not installed: it is in the Debian package " package; \
+        }                                                                                     \
+    } while (false)
 
 }  // namespace tonwerk::testing
