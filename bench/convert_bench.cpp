@@ -1,42 +1,47 @@
 // The conversion of a MIDI file into tones: load, header, tracks, pairing.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <memory>
+#include <string_view>
 
+#include "base/bytesource.h"
+#include "base/memorysink.h"
 #include "benchtunes.h"
+#include "console/console.h"
 #include "midi/midifread.h"
 #include "tones/midifconvert.h"
 
 namespace tonwerk::bench {
 namespace {
 
-struct fileclose {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+// The conversion's console lines go nowhere, so that only the measurements are printed.
+class nolines : public consolesink {
+public:
+    void out(std::string_view) override {}
+    void err(std::string_view) override {}
 };
-using fileptr = std::unique_ptr<std::FILE, fileclose>;
 
-// Converts the file once per iteration, as upload lines (to /dev/null) or
+// Converts the file once per iteration, as upload lines (into memory) or
 // into a tone list.
 void convert(benchmark::State& state, bool wave) {
     const std::vector<std::uint8_t> file = dronefile(static_cast<std::size_t>(state.range(0)));
-    fileptr input(std::tmpfile());
-    std::fwrite(file.data(), 1, file.size(), input.get());
-    fileptr sink(std::fopen("/dev/null", "wb"));
+    nolines lines;
+    console con(lines);
     std::vector<tonerec> tones(65535);
     std::uint32_t tonecount = 0;
     for (auto _ : state) {
-        std::rewind(input.get());
-        midifread reader(sink.get(), midifread::filecapacity);
+        memorysource input(file.data(), file.size());
+        memorysink output;
+        midifread reader(con, midifread::filecapacity);
         convertsettings settings;
         settings.wave = wave;
         settings.tonelimit = wave ? 65535 : 2000;
         settings.tonelist = tones.data();
+        settings.output = &output;
         convertcounts counts;
-        reader.midifload(input.get());
+        reader.midifload(input);
         reader.midifheader();
         reader.midiftracks(notefilter{});
-        midifconvert(reader, settings, counts);
+        midifconvert(reader, settings, counts, con);
         tonecount = counts.tonecount;
     }
     state.counters["tones"] = tonecount;

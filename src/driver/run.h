@@ -1,10 +1,16 @@
-// One run of the program: command line, files, one pipeline, report, release.
+// One run of the command line: the process's arguments, files and streams
+// around the library's program.
 #pragma once
 
 namespace tonwerk {
 
-// Runs the conversion that the arguments ask for; returns the exit status 0
-// (every error ends the process with status 1 through the console routines).
+// Runs the program that the arguments ask for (argv[0] its name) on the file
+// system and the process's streams; returns the exit status.
 int run(int argc, const char* const* argv);
+
+// The end of a run that ran out of memory: "Error - out of memory" on the
+// run's console, the unfinished output removed, exit status 1, nothing
+// allocated. The program's new handler.
+[[noreturn]] void memoryexhausted();
 
 }  // namespace tonwerk

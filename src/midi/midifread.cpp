@@ -2,10 +2,9 @@
 // variable-length readers, and the header chunk.
 #include "midi/midifread.h"
 
+#include <cstdarg>
 #include <cstring>
-#include <new>
 
-#include "console/console.h"
 #include "console/messages.h"
 
 namespace tonwerk {
@@ -19,13 +18,10 @@ constexpr std::uint32_t headerfields = 6;
 
 }  // namespace
 
-midifread::midifread(std::FILE* output, std::uint32_t capacity)
-    : output_(output), capacity_(capacity) {
+midifread::midifread(console& con, std::uint32_t capacity) : console_(con), capacity_(capacity) {
     for (std::uint8_t& program : program_)
         program = noprogram;
-    buffer_ = new (std::nothrow) std::uint8_t[capacity];
-    if (buffer_ == nullptr)
-        fatalmsg(msg::outofmemory);
+    buffer_ = new std::uint8_t[capacity];
 }
 
 midifread::~midifread() {
@@ -34,25 +30,42 @@ midifread::~midifread() {
     delete[] buffer_;
 }
 
-bool midifread::midifload(std::FILE* input) {
-    position_ += static_cast<std::uint32_t>(
-        std::fread(buffer_ + position_, 1, capacity_ - position_, input));
+bool midifread::midifload(bytesource& input) {
+    position_ += static_cast<std::uint32_t>(input.read(buffer_ + position_, capacity_ - position_));
     return position_ < capacity_;
 }
 
-void midifread::midifclaim(std::uint32_t count, const char* overindex) {
+bool midifread::midiffail(const char* format, ...) {
+    if (failed_)
+        return false;
+    failed_ = true;
+    std::va_list args;
+    va_start(args, format);
+    char text[256];
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return console_.error("%s", text);
+}
+
+bool midifread::midifclaim(std::uint32_t count, const char* overindex) {
+    if (failed_)
+        return false;
     if (chunktrack_ != 0) {
         if (count > chunkleft_)
-            fatalmsg(msg::trackoverrun, unsigned{chunktrack_});
+            return midiffail(msg::trackoverrun, unsigned{chunktrack_});
         chunkleft_ -= count;
     }
     if (std::uint64_t{position_} + count > dataend_)
-        fatalmsg("%s", overindex);
+        return midiffail("%s", overindex);
+    return true;
 }
 
 bool midifread::midifget(void* destination, std::uint8_t size, std::uint16_t count) {
     const std::uint32_t total = std::uint32_t{size} * count;
-    midifclaim(total, msg::getoverindex);
+    if (!midifclaim(total, msg::getoverindex)) {
+        std::memset(destination, 0, total);
+        return false;
+    }
     std::memcpy(destination, buffer_ + position_, total);
     position_ += total;
     return true;
@@ -76,9 +89,10 @@ std::uint32_t midifread::midifvarint(std::uint8_t& bytecount) {
     bytecount = 0;
     std::uint8_t byte = 0;
     do {
-        midifget(&byte, 1, 1);
+        if (!midifget(&byte, 1, 1))
+            return value;
         if (++bytecount > varintbytes) {
-            tracemsg(msg::unterminatedvarint);
+            console_.trace(msg::unterminatedvarint);
             return value;
         }
         value = value << 7 | (byte & 0x7Fu);
@@ -86,46 +100,50 @@ std::uint32_t midifread::midifvarint(std::uint8_t& bytecount) {
     return value;
 }
 
-void midifread::midifseek(std::uint32_t count) {
-    midifclaim(count, msg::seekoverindex);
+bool midifread::midifseek(std::uint32_t count) {
+    if (!midifclaim(count, msg::seekoverindex))
+        return false;
     position_ += count;
+    return true;
 }
 
 bool midifread::midifheader() {
     dataend_ = position_;
     position_ = 0;
     char name[4];
-    midifget(name, 1, 4);
+    if (!midifget(name, 1, 4))
+        return false;
     if (std::memcmp(name, "MThd", 4) != 0)
-        fatalmsg(msg::notmthd);
+        return midiffail(msg::notmthd);
     const std::uint32_t length = midifdword();
     format_ = midifword();
     trackcount_ = midifword();
     const auto division = static_cast<std::int16_t>(midifword());
+    if (failed_)
+        return false;
     switch (format_) {
     case 0:
         if (trackcount_ != 1)
-            fatalmsg(msg::type0illegal, unsigned{trackcount_});
-        infomsg(msg::type0correct);
+            return midiffail(msg::type0illegal, unsigned{trackcount_});
+        console_.info(msg::type0correct);
         break;
     case 1:
-        infomsg(msg::type1, unsigned{trackcount_});
+        console_.info(msg::type1, unsigned{trackcount_});
         break;
     case 2:
-        infomsg(msg::type2, unsigned{trackcount_});
+        console_.info(msg::type2, unsigned{trackcount_});
         break;
     default:
-        fatalmsg(msg::unknowntype);
+        return midiffail(msg::unknowntype);
     }
     if (division < 0)
-        fatalmsg(msg::smpte, int{division});
+        return midiffail(msg::smpte, int{division});
     if (division == 0)
-        fatalmsg(msg::timeformatzero);
-    infomsg(msg::timeformat, int{division});
+        return midiffail(msg::timeformatzero);
+    console_.info(msg::timeformat, int{division});
     midifaddtimebase(static_cast<std::uint16_t>(division));
     // A length below the fixed fields wraps to a skip past the data: over-index.
-    midifseek(length - headerfields);
-    return true;
+    return midifseek(length - headerfields);
 }
 
 }  // namespace tonwerk

@@ -3,10 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "base/bytesource.h"
+#include "console/console.h"
 #include "midi/eventnode.h"
 #include "midi/notefilter.h"
 
@@ -32,17 +33,19 @@ public:
     // Largest file the driver accepts is one byte below this capacity.
     static constexpr std::uint32_t filecapacity = 65500;
 
-    // A reader writing its tone lines to output, with a FileBuffer of capacity
-    // bytes; an allocation failure is the fatal "out of memory".
-    midifread(std::FILE* output, std::uint32_t capacity);
+    // A reader reporting on con, with a FileBuffer of capacity bytes. Its
+    // first error is reported there and makes every later read fail, with no
+    // further report, so that the stage returns false up to its caller.
+    midifread(console& con, std::uint32_t capacity);
     // Frees the FileBuffer and every timeline node still held.
     ~midifread();
     midifread(const midifread&) = delete;
     midifread& operator=(const midifread&) = delete;
 
     // One read of the input into the buffer; false when the buffer was filled.
-    bool midifload(std::FILE* input);
-    // Copies size × count bytes from the read position; over-index is fatal.
+    bool midifload(bytesource& input);
+    // Copies size × count bytes from the read position; false after an
+    // over-index (reported) or an earlier error, the destination zeroed.
     bool midifget(void* destination, std::uint8_t size, std::uint16_t count);
     // Two bytes, first high.
     std::uint16_t midifword();
@@ -50,12 +53,13 @@ public:
     std::uint32_t midifdword();
     // A variable-length quantity; bytecount receives the bytes consumed (1..5).
     std::uint32_t midifvarint(std::uint8_t& bytecount);
-    // Skips count bytes; over-index is fatal.
-    void midifseek(std::uint32_t count);
-    // Checks and reports the header chunk, starts the timeline with the time base.
+    // Skips count bytes; false as for midifget.
+    bool midifseek(std::uint32_t count);
+    // Checks and reports the header chunk, starts the timeline with the time
+    // base; false after an error.
     bool midifheader();
     // Parses every track chunk into the timeline, with the note events that the
-    // filter leaves out dropped as if the file did not hold them.
+    // filter leaves out dropped as if the file did not hold them; false after an error.
     bool midiftracks(const notefilter& filter);
 
     // Inserts a time-base node at distance 0.
@@ -77,14 +81,15 @@ public:
     // Every track name meta event read, in file order.
     const std::vector<trackname>& tracknames() const { return tracknames_; }
 
-    std::FILE* output() const { return output_; }
     std::uint16_t format() const { return format_; }
     std::uint16_t trackcount() const { return trackcount_; }
 
 private:
+    // Reports the reader's first error; returns false.
+    bool midiffail(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Checks that count more bytes can be consumed: within the track chunk
     // being parsed, if any, then within the loaded data (else overindex).
-    void midifclaim(std::uint32_t count, const char* overindex);
+    bool midifclaim(std::uint32_t count, const char* overindex);
     // Parses the events of one track chunk of length bytes into the timeline.
     void midiftrack(std::uint16_t track, std::uint32_t length);
     // Reads and reports the meta event after its status byte; true when it was
@@ -97,7 +102,8 @@ private:
     // the cursor; false when the filter leaves it out.
     bool midifnote(const trackevent& event, std::uint32_t accumulated);
 
-    std::FILE* output_;
+    console& console_;
+    bool failed_ = false;
     std::uint16_t format_ = 0;
     std::uint16_t trackcount_ = 0;
     eventnode* first_ = nullptr;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console/console.h"
 #include "console/messages.h"
 #include "console/textscan.h"
 #include "midi/midifread.h"
@@ -48,12 +47,11 @@ void printable(const std::uint8_t* bytes, std::uint32_t count, char* text) {
 }
 
 // Reads the first min(length, limit) bytes of a meta event and skips the rest;
-// returns how many were kept.
+// returns how many were kept; false in read when the reader failed.
 std::uint32_t keepbytes(midifread& reader, std::uint8_t* bytes, std::uint32_t length,
-                        std::uint32_t limit) {
+                        std::uint32_t limit, bool& read) {
     const std::uint32_t kept = std::min(length, limit);
-    reader.midifget(bytes, 1, static_cast<std::uint16_t>(kept));
-    reader.midifseek(length - kept);
+    read = reader.midifget(bytes, 1, static_cast<std::uint16_t>(kept)) && reader.midifseek(length - kept);
     return kept;
 }
 
@@ -76,23 +74,29 @@ bool midifread::midiftracks(const notefilter& filter) {
         std::uint8_t name[4];
         midifget(name, 1, 4);
         const std::uint32_t length = midifdword();
+        if (failed_)
+            return false;
         if (std::memcmp(name, "MTrk", 4) != 0) {
             char text[sizeof name + 1];
             printable(name, sizeof name, text);
-            infomsg(msg::skippedchunk, text);
-            midifseek(length);
+            console_.info(msg::skippedchunk, text);
+            if (!midifseek(length))
+                return false;
             continue;
         }
         ++seen;
         if (format_ == 2 && seen > 1) {
-            infomsg(msg::skippedtrack, unsigned{seen});
-            midifseek(length);
+            console_.info(msg::skippedtrack, unsigned{seen});
+            if (!midifseek(length))
+                return false;
             continue;
         }
         midiftrack(seen, length);
+        if (failed_)
+            return false;
     }
     if (transposedout_ > 0)
-        warnmsg(msg::transposedout, static_cast<unsigned>(transposedout_));
+        console_.warn(msg::transposedout, static_cast<unsigned>(transposedout_));
     return true;
 }
 
@@ -108,26 +112,33 @@ void midifread::midiftrack(std::uint16_t track, std::uint32_t length) {
         std::uint8_t bytecount = 0;
         event.delta = midifvarint(bytecount);
         std::uint8_t byte = 0;
-        midifget(&byte, 1, 1);
+        if (!midifget(&byte, 1, 1))
+            return;
         std::uint8_t status = byte;
         std::uint8_t filled = 0;
         if (byte < 0x80) {
-            if (runningstatus == 0)
-                fatalmsg(msg::illegalstatus, unsigned{byte});
+            if (runningstatus == 0) {
+                midiffail(msg::illegalstatus, unsigned{byte});
+                return;
+            }
             status = runningstatus;
             event.data[filled++] = byte;
         }
         event.status = status;
-        midifget(event.data + filled, 1, static_cast<std::uint16_t>(midifdatalen(status) - filled));
+        if (!midifget(event.data + filled, 1, static_cast<std::uint16_t>(midifdatalen(status) - filled)))
+            return;
         bool stored = false;
         if (status == sysexstart || status == sysexcontinue) {
             const std::uint32_t skip = midifvarint(bytecount);
-            midifseek(skip);
-            infomsg(msg::sysex, static_cast<unsigned long>(event.delta), static_cast<unsigned long>(skip));
+            if (!midifseek(skip))
+                return;
+            console_.info(msg::sysex, static_cast<unsigned long>(event.delta), static_cast<unsigned long>(skip));
         } else if (status == metaevent) {
             stored = midifmeta(event, accumulated);
+            if (failed_)
+                return;
         } else if (status >= 0xF0) {
-            tracemsg(msg::systemmessage, static_cast<unsigned long>(event.delta));
+            console_.trace(msg::systemmessage, static_cast<unsigned long>(event.delta));
         } else {
             runningstatus = status;
             stored = midifchannel(event, accumulated);
@@ -143,36 +154,45 @@ bool midifread::midifmeta(const trackevent& event, std::uint32_t accumulated) {
     midifget(&type, 1, 1);
     std::uint8_t bytecount = 0;
     const std::uint32_t length = midifvarint(bytecount);
+    if (failed_)
+        return false;
+    bool read = true;
     if (type <= metalasttext) {
         std::uint8_t bytes[textlimit];
         char text[textlimit + 1];
-        printable(bytes, keepbytes(*this, bytes, length, textlimit), text);
+        const std::uint32_t kept = keepbytes(*this, bytes, length, textlimit, read);
+        if (!read)
+            return false;
+        printable(bytes, kept, text);
         if (type == metatrackname) {
-            infomsg(msg::trackname, delta, unsigned{event.track}, text);
+            console_.info(msg::trackname, delta, unsigned{event.track}, text);
             tracknames_.push_back(trackname{event.track, text});
         }
         else
-            infomsg(msg::textevent, delta, msg::textnames[std::min(type, lasttextname)], text);
+            console_.info(msg::textevent, delta, msg::textnames[std::min(type, lasttextname)], text);
         return false;
     }
     if (type == metatempo) {
         std::uint8_t bytes[tempolength];
-        keepbytes(*this, bytes, length, tempolength);
+        keepbytes(*this, bytes, length, tempolength, read);
+        if (!read)
+            return false;
         if (length != tempolength) {
-            infomsg(msg::illegaltempo, delta);
+            console_.info(msg::illegaltempo, delta);
             return false;
         }
         const std::uint32_t tempo =
             std::uint32_t{bytes[0]} << 16 | std::uint32_t{bytes[1]} << 8 | bytes[2];
-        infomsg(msg::tempo, delta, static_cast<unsigned long>(tempo));
+        console_.info(msg::tempo, delta, static_cast<unsigned long>(tempo));
         midifaddtempo(event.delta + accumulated, tempo);
         return true;
     }
-    midifseek(length);
+    if (!midifseek(length))
+        return false;
     if (type == metaendoftrack)
-        infomsg(msg::endoftrack, delta);
+        console_.info(msg::endoftrack, delta);
     else
-        tracemsg(msg::othermeta, delta, othermetaname(type), unsigned{type}, unsigned{length});
+        console_.trace(msg::othermeta, delta, othermetaname(type), unsigned{type}, unsigned{length});
     return false;
 }
 
@@ -184,24 +204,24 @@ bool midifread::midifchannel(const trackevent& event, std::uint32_t accumulated)
     switch (event.status >> 4) {
     case 0x8:
     case 0x9: {
-        tracemsg(event.status >> 4 == 0x8 ? msg::noteoff : msg::noteon, delta, first, second, channel);
+        console_.trace(event.status >> 4 == 0x8 ? msg::noteoff : msg::noteon, delta, first, second, channel);
         return midifnote(event, accumulated);
     }
     case 0xA:
-        tracemsg(msg::keypressure, delta, first, channel, second);
+        console_.trace(msg::keypressure, delta, first, channel, second);
         return false;
     case 0xB:
-        tracemsg(msg::controlchange, delta, first, channel, second);
+        console_.trace(msg::controlchange, delta, first, channel, second);
         return false;
     case 0xC:
         program_[channel] = event.data[0];
-        tracemsg(msg::programchange, delta, first, channel);
+        console_.trace(msg::programchange, delta, first, channel);
         return false;
     case 0xD:
-        tracemsg(msg::channelpressure, delta, channel, first);
+        console_.trace(msg::channelpressure, delta, channel, first);
         return false;
     default:
-        tracemsg(msg::pitchbend, delta, channel, static_cast<int>(second * 128 + (first & 0x7Fu)));
+        console_.trace(msg::pitchbend, delta, channel, static_cast<int>(second * 128 + (first & 0x7Fu)));
         return false;
     }
 }

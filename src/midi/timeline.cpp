@@ -1,20 +1,14 @@
 // The timeline: time base, tempo and note events of all tracks merged into one
 // delta list, each track inserted in one forward walk from the cursor.
-#include <new>
-
-#include "console/console.h"
-#include "console/messages.h"
 #include "midi/midifread.h"
 
 namespace tonwerk {
 
 namespace {
 
-// A zeroed node; an allocation failure is the fatal "out of memory".
+// A zeroed node.
 eventnode* newnode(std::uint32_t distance, std::uint8_t kind) {
-    eventnode* node = new (std::nothrow) eventnode;
-    if (node == nullptr)
-        fatalmsg(msg::outofmemory);
+    auto* node = new eventnode;
     node->distance = distance;
     node->kind = kind;
     return node;

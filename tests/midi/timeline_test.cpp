@@ -46,7 +46,8 @@ TEST(timeline, tracksMergeInTimeOrder) {
         {{}, {5}, "+0 base=96 +5 1/70/100/255"},
     };
     for (const mergecase& test : cases) {
-        midifread reader(nullptr, 16);
+        midibytes::testreader file(16);
+    midifread& reader = file.reader;
         reader.midifaddtimebase(96);
         addtrack(reader, 0, 60, test.first);
         addtrack(reader, 1, 70, test.second);
@@ -55,7 +56,8 @@ TEST(timeline, tracksMergeInTimeOrder) {
 }
 
 TEST(timeline, noteOffFoldsIntoVelocityZero) {
-    midifread reader(nullptr, 16);
+    midibytes::testreader file(16);
+    midifread& reader = file.reader;
     reader.midifaddtimebase(96);
     reader.midifrewind();
     const std::uint16_t statuses[] = {0x8A, 0x9A, 0x9F};
@@ -71,7 +73,8 @@ TEST(timeline, noteOffFoldsIntoVelocityZero) {
 }
 
 TEST(timeline, tempoAndTimeBaseNodes) {
-    midifread reader(nullptr, 16);
+    midibytes::testreader file(16);
+    midifread& reader = file.reader;
     reader.midifaddtimebase(480);
     reader.midifrewind();
     reader.midifaddtempo(10, 400000);
@@ -82,7 +85,8 @@ TEST(timeline, tempoAndTimeBaseNodes) {
 }
 
 TEST(timeline, takeUnlinksFromTheFront) {
-    midifread reader(nullptr, 16);
+    midibytes::testreader file(16);
+    midifread& reader = file.reader;
     EXPECT_EQ(reader.midiftake(), nullptr);
     reader.midifaddtimebase(96);
     addtrack(reader, 0, 60, {5, 7});
@@ -100,7 +104,8 @@ TEST(timeline, takeUnlinksFromTheFront) {
 
 TEST(timeline, readerFreesNodesStillHeld) {
     // The sanitizer build's leak check proves that the destructor frees the list.
-    midifread reader(nullptr, 16);
+    midibytes::testreader file(16);
+    midifread& reader = file.reader;
     reader.midifaddtimebase(96);
     addtrack(reader, 0, 60, {0, 1, 2, 3});
     delete reader.midiftake();

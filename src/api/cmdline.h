@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "midi/notefilter.h"
-#include "tones/tickscale.h"
+#include "console/console.h"
+#include "tonwerk/tonwerk.h"
 
 namespace tonwerk {
 
@@ -16,27 +16,13 @@ enum class request { convert, help, version };
 
 struct cmdline {
     request asked = request::convert;  // --help and --version, each as the only argument
-    bool include = false;            // -s: include file
-    bool wave = false;               // -w: wave file
-    bool synth = false;              // -m: multi-instrument synthesizer
-    bool rtttl = false;              // -r: the input is an RTTTL text
-    bool verbose = false;            // -v
-    bool inspect = false;            // -i: summary and piano roll instead of an upload file
-    bool quiet = false;              // -q: warnings and errors only
-    std::uint32_t tonelimit = 2000;  // -t n
-    notefilter filter;               // -c LIST, -d LIST, -k N: the notes converted
-    bool keeplist = false;           // -c given
-    bool droplist = false;           // -d given
-    std::uint16_t speed = fullspeed; // -b P: percent of the tune's tempo
-    char tag = ' ';                  // a blank lets the device assign one
-    const char* title = nullptr;     // MIDI upload files only
-    std::string inputname;
-    std::string outputname;          // "-o path" as given, or beside the input; "-": standard output
+    options settings;                  // the output name "-o path" as given, or beside the input
     std::vector<std::string> ignored;  // arguments after the last one taken
 };
 
-// Parses the arguments; every command-line error ends the run through usagemsg.
-cmdline parsecmdline(int argc, const char* const* argv);
+// Parses the arguments after the program's name into line; false after a
+// command-line error, which the console has shown with the usage text.
+bool parsecmdline(const std::vector<std::string>& args, cmdline& line, console& con);
 
 // The number of a "-t" argument, read like a decimal number of an RTTTL text:
 // blanks, a sign and digits as unsigned 32-bit, a minus negating modulo 2^32,

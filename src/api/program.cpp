@@ -1,0 +1,30 @@
+#include "api/program.h"
+
+#include "api/cmdline.h"
+#include "api/conversion.h"
+#include "console/messages.h"
+
+namespace tonwerk {
+
+int runprogram(const std::vector<std::string>& args, runhost& host, console& con) {
+    cmdline line;
+    if (!parsecmdline(args, line, con))
+        return 1;
+    if (line.asked != request::convert) {
+        if (line.asked == request::help)
+            con.answer("%s", msg::usage);
+        else
+            con.answer(msg::version, TONWERK_VERSION);
+        // Standard output carries what was asked for, so losing it is a write error.
+        if (host.flushout())
+            return 0;
+        con.error(msg::cantwrite, stdoutname);
+        return 1;
+    }
+    setconsole(con, line.settings);
+    for (const std::string& argument : line.ignored)
+        con.warn(msg::ignoredargument, shown(argument).c_str());
+    return conversionstatus(line.settings, host, con);
+}
+
+}  // namespace tonwerk

@@ -1,0 +1,18 @@
+// The whole program over a host: the command line, the answers to --help and
+// --version, and one conversion.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "api/runhost.h"
+#include "console/console.h"
+
+namespace tonwerk {
+
+// Runs "tonwerk ARGS..." (args without the program's name) in the host, with
+// its messages on con; returns the exit status: 0 after a completed run, 1
+// after any error.
+int runprogram(const std::vector<std::string>& args, runhost& host, console& con);
+
+}  // namespace tonwerk
