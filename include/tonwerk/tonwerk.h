@@ -48,8 +48,9 @@ struct options {
     std::string title;                     // MIDI upload files: the title in the directory listing
     std::string inputname = "tune.mid";    // the input as messages and the piano roll name it
     std::string outputname = "tune.notes"; // the output as messages name it; "-" routes traces as -o - does
-    // Samples the synthesizer may keep for replay (0 keeps none): the output
-    // bytes never depend on it, which this lets a caller check.
+    // Samples the synthesizer may keep for replay (0 keeps none), for checking
+    // that the output bytes never depend on it. Taken once the synthesizer's
+    // engine holds its own voice store; until then the process's room holds.
     std::uint32_t storeroom = fullstoreroom;
 };
 
