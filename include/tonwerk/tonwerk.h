@@ -5,7 +5,9 @@
 // giving exactly the bytes that the command line writes.
 #pragma once
 
-#include <cstddef>
+#include <stddef.h>
+
+#ifdef __cplusplus
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -87,8 +89,10 @@ outcome run(const std::vector<std::string>& args, const std::vector<file>& folde
 
 }  // namespace tonwerk
 
-// The same for C callers (and the web page): byte buffers in and out.
 extern "C" {
+#endif
+
+// The same for C callers (and the web page): byte buffers in and out.
 
 // A file of a folder, or one of the results.
 struct tonwerk_file {
@@ -109,10 +113,13 @@ struct tonwerk_outcome {
 };
 
 // Runs "tonwerk ARGV[0] ... ARGV[ARGC - 1]" (the program name not included)
-// over the folder of count files, as tonwerk::run does; never null.
+// over the folder of count files, as tonwerk::run does.
 struct tonwerk_outcome* tonwerk_run(int argc, const char* const* argv, const struct tonwerk_file* files,
                                     size_t count);
 
 // Frees a result of tonwerk_run; null is ignored.
 void tonwerk_free(struct tonwerk_outcome* result);
+
+#ifdef __cplusplus
 }
+#endif
