@@ -55,10 +55,16 @@ inline constexpr char usage[] =
     "    -q       shows only warnings and errors, no progress dots.\n"
     "    -o path  writes the output to path, '-o -' to standard output.\n"
     "    --       ends the options: the next argument is the file name.\n"
+    "\n"
+    "long names of the options, each before the file name:\n"
+    "    --synth -m, --wave -w, --include -s, --rtttl -r, --verbose -v,\n"
+    "    --inspect -i, --quiet -q, and with a value, as the next argument\n"
+    "    or after '=' ('--output=path'): --tones -t, --channels -c,\n"
+    "    --drop -d, --transpose -k, --speed -b, --output -o.\n"
     "'tonwerk --help' prints this text, 'tonwerk --version' the version.\n";
 
-// The answer to --version, with the project's version.
-inline constexpr char version[] = "tonwerk %s\n";
+// The answer to --version, with the project's version and its licence.
+inline constexpr char version[] = "tonwerk %s\nLicense: MIT\n";
 
 // Command line.
 inline constexpr char badflag[] = "Error - bad flag";
