@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "api/longoptions.h"
 #include "console/messages.h"
 #include "console/textscan.h"
 #include "midi/notefilter.h"
@@ -61,12 +62,16 @@ const char* conflictof(const flags& given) {
     return nullptr;
 }
 
-// The arguments as the program's argv would hold them, from the first after its name.
+// The arguments as the program's argv would hold them, from the first after
+// its name, every long option spelled as its short one.
 class arguments {
 public:
     explicit arguments(const std::vector<std::string>& args) {
+        std::vector<const char*> argv{"tonwerk"};
         for (const std::string& arg : args)
-            words_.push_back(arg.c_str());
+            argv.push_back(arg.c_str());
+        words_ = shortspelled(static_cast<int>(argv.size()), argv.data());
+        words_.erase(words_.begin());
     }
     int count() const { return static_cast<int>(words_.size()); }
     const char* operator[](int index) const { return words_[static_cast<std::size_t>(index)]; }

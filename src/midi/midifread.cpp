@@ -3,6 +3,7 @@
 #include "midi/midifread.h"
 
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "console/messages.h"
@@ -39,9 +40,9 @@ bool midifread::midiffail(const char* format, ...) {
     if (failed_)
         return false;
     failed_ = true;
+    char text[256];
     std::va_list args;
     va_start(args, format);
-    char text[256];
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     return console_.error("%s", text);
@@ -50,35 +51,36 @@ bool midifread::midiffail(const char* format, ...) {
 bool midifread::midifclaim(std::uint32_t count, const char* overindex) {
     if (failed_)
         return false;
-    if (chunktrack_ != 0) {
-        if (count > chunkleft_)
-            return midiffail(msg::trackoverrun, unsigned{chunktrack_});
-        chunkleft_ -= count;
-    }
-    if (std::uint64_t{position_} + count > dataend_)
-        return midiffail("%s", overindex);
+    const bool pastdata = std::uint64_t{position_} + count > dataend_;
+    if (chunktrack_ == 0)
+        return !pastdata || midiffail("%s", overindex);
+    // A chunk that the file holds whole is damaged when its events run past
+    // its end; one that the file cuts short ends with the loaded data.
+    if (count > chunkleft_ && std::uint64_t{position_} + chunkleft_ <= dataend_)
+        return midiffail(msg::trackoverrun, unsigned{chunktrack_});
+    if (pastdata)
+        return false;
+    chunkleft_ -= count;
     return true;
 }
 
 bool midifread::midifget(void* destination, std::uint8_t size, std::uint16_t count) {
     const std::uint32_t total = std::uint32_t{size} * count;
-    if (!midifclaim(total, msg::getoverindex)) {
-        std::memset(destination, 0, total);
+    if (!midifclaim(total, msg::getoverindex))
         return false;
-    }
     std::memcpy(destination, buffer_ + position_, total);
     position_ += total;
     return true;
 }
 
 std::uint16_t midifread::midifword() {
-    std::uint8_t bytes[2];
+    std::uint8_t bytes[2] = {};
     midifget(bytes, 1, 2);
     return static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
 }
 
 std::uint32_t midifread::midifdword() {
-    std::uint8_t bytes[4];
+    std::uint8_t bytes[4] = {};
     midifget(bytes, 1, 4);
     return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
            std::uint32_t{bytes[2]} << 8 | bytes[3];
@@ -89,8 +91,10 @@ std::uint32_t midifread::midifvarint(std::uint8_t& bytecount) {
     bytecount = 0;
     std::uint8_t byte = 0;
     do {
-        if (!midifget(&byte, 1, 1))
+        if (!midifget(&byte, 1, 1)) {
+            bytecount = 0;
             return value;
+        }
         if (++bytecount > varintbytes) {
             console_.trace(msg::unterminatedvarint);
             return value;
@@ -110,7 +114,7 @@ bool midifread::midifseek(std::uint32_t count) {
 bool midifread::midifheader() {
     dataend_ = position_;
     position_ = 0;
-    char name[4];
+    char name[4] = {};
     if (!midifget(name, 1, 4))
         return false;
     if (std::memcmp(name, "MThd", 4) != 0)

@@ -65,7 +65,7 @@ TEST(midifreaders, readPastDataIsAnErrorAndEveryLaterReadFails) {
     std::uint8_t bytes[4] = {9, 9, 9, 9};
     EXPECT_EQ(file.consoleof(false, [&] { EXPECT_FALSE(file.reader.midifget(bytes, 2, 2)); }),
               std::string(msg::getoverindex) + "\n");
-    EXPECT_EQ(bytes[0] | bytes[1] | bytes[2] | bytes[3], 0);
+    EXPECT_EQ(bytes[0] & bytes[1] & bytes[2] & bytes[3], 9) << "nothing is copied";
     EXPECT_EQ(file.consoleof(false, [&] {
         EXPECT_EQ(file.reader.midifdword(), 0u);
         EXPECT_FALSE(file.reader.midifget(bytes, 1, 3));
