@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "audio/timing.h"
 #include "midi/midichannels.h"
 #include "tones/notefreq.h"
 
@@ -15,6 +16,9 @@ namespace {
 // 60,000,000 × p / (100 × t) quarter notes a minute.
 constexpr std::uint64_t microsperminute = 60000000;
 constexpr std::uint64_t percent = 100;
+// Tones that start less than 30 ms after an onset are heard as starting with
+// it, as the notes of a strummed or loosely played chord are.
+constexpr std::uint64_t chordspread = 30 * samplespermilli;
 
 std::uint32_t beatsperminute(std::uint32_t microsperquarter, std::uint16_t speed) {
     if (microsperquarter == 0)
@@ -35,7 +39,7 @@ void melodypicker::tone(const tonedetail& detail) {
         return;
     const std::uint8_t key = foldkey(detail.key);
     const std::uint64_t end = start + detail.line.duration;
-    if (sounding_ && start == start_) {
+    if (sounding_ && start - start_ < chordspread) {
         if (key > key_ || (key == key_ && end > end_)) {
             key_ = key;
             end_ = end;

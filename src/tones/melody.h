@@ -25,8 +25,9 @@ struct melody {
 };
 
 // Takes the stored tones off the percussion channel: at each onset the highest
-// of the tones that start there sounds until the next onset or its own end,
-// and a gap before the next onset is a pause.
+// of the tones that start there (less than 30 ms after it, as a loosely played
+// chord does) sounds until the next onset or its own end, and a gap before the
+// next onset is a pause.
 class melodypicker : public toneobserver {
 public:
     // Picks at speed percent (above 0) of the tune's tempo, as the tones were converted.

@@ -1,5 +1,6 @@
 // Picking the melody from the tones of a tune: the highest tone at each onset,
-// until the next onset or its own end, with pauses in the gaps.
+// until the next onset or its own end, with pauses in the gaps; times in
+// samples at 8 kHz.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -41,22 +42,26 @@ struct pickcase {
 
 TEST(melodypicker, theTopVoiceOfTheTones) {
     const pickcase cases[] = {
-        {"notes one after the other", {tone(60, 100, 100), tone(62, 100, 100)}, {{60, 100}, {62, 100}}},
-        {"the highest of a chord", {tone(60, 0, 100), tone(67, 0, 100), tone(64, 100, 100), tone(62, 100, 50)},
-         {{67, 100}, {62, 50}}},
-        {"of two equal keys the longer", {tone(60, 0, 50), tone(60, 100, 80), tone(62, 100, 100)},
-         {{60, 80}, {melodypause, 20}, {62, 100}}},
-        {"a note cut at the next onset", {tone(60, 100, 300), tone(55, 100, 100)}, {{60, 100}, {55, 100}}},
-        {"a gap as a pause", {tone(60, 300, 100), tone(62, 0, 100)}, {{60, 100}, {melodypause, 200}, {62, 100}}},
-        {"no percussion", {tone(30, 0, 500, percussionchannel), tone(60, 200, 100), tone(81, 100, 100, percussionchannel),
-                           tone(62, 0, 100)},
-         {{60, 100}, {melodypause, 200}, {62, 100}}},
-        {"silence before the first note left out", {tone(90, 400, 100, percussionchannel), tone(60, 0, 100)},
-         {{60, 100}}},
-        {"the keys the device plays", {tone(20, 100, 100), tone(120, 100, 100)}, {{44, 100}, {96, 100}}},
-        {"only stored tones", {tone(60, 100, 100), tone(62, 100, 100, 0, false)}, {{60, 100}}},
-        {"a note of no length", {tone(60, 100, 0), tone(62, 0, 100)}, {{60, 0}, {melodypause, 100}, {62, 100}}},
-        {"only percussion", {tone(40, 100, 100, percussionchannel)}, {}},
+        {"notes one after the other", {tone(60, 1000, 1000), tone(62, 1000, 1000)}, {{60, 1000}, {62, 1000}}},
+        {"the highest of a chord", {tone(60, 0, 1000), tone(67, 0, 1000), tone(64, 1000, 1000), tone(62, 1000, 500)},
+         {{67, 1000}, {62, 500}}},
+        {"of two equal keys the longer", {tone(60, 0, 500), tone(60, 1000, 800), tone(62, 1000, 1000)},
+         {{60, 800}, {melodypause, 200}, {62, 1000}}},
+        {"a strummed chord as one onset, less than 30 ms from its first tone",
+         {tone(60, 80, 900), tone(67, 159, 900), tone(64, 1, 900), tone(62, 1000, 500)},
+         {{67, 240}, {62, 500}}},
+        {"a note cut at the next onset", {tone(60, 1000, 3000), tone(55, 1000, 1000)}, {{60, 1000}, {55, 1000}}},
+        {"a gap as a pause", {tone(60, 3000, 1000), tone(62, 0, 1000)}, {{60, 1000}, {melodypause, 2000}, {62, 1000}}},
+        {"no percussion",
+         {tone(30, 0, 5000, percussionchannel), tone(60, 2000, 1000), tone(81, 1000, 1000, percussionchannel),
+          tone(62, 0, 1000)},
+         {{60, 1000}, {melodypause, 2000}, {62, 1000}}},
+        {"silence before the first note left out", {tone(90, 4000, 1000, percussionchannel), tone(60, 0, 1000)},
+         {{60, 1000}}},
+        {"the keys the device plays", {tone(20, 1000, 1000), tone(120, 1000, 1000)}, {{44, 1000}, {96, 1000}}},
+        {"only stored tones", {tone(60, 1000, 1000), tone(62, 1000, 1000, 0, false)}, {{60, 1000}}},
+        {"a note of no length", {tone(60, 1000, 0), tone(62, 0, 1000)}, {{60, 0}, {melodypause, 1000}, {62, 1000}}},
+        {"only percussion", {tone(40, 1000, 1000, percussionchannel)}, {}},
     };
     for (const pickcase& c : cases) {
         SCOPED_TRACE(c.name);
