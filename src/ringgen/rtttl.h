@@ -7,8 +7,8 @@
 
 namespace tonwerk {
 
-// An RTTTL text is read in one piece of at most this many bytes (plus its end),
-// as the device's own buffer holds it.
+// An RTTTL text is read in one piece of at most this many bytes (plus its
+// end); a text that this program writes is no longer.
 inline constexpr std::size_t rtttlcapacity = 2047;
 
 // What a note uses when it gives no value or octave, and the beat.

@@ -4,12 +4,16 @@
 // dot after the octave.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "tones/melody.h"
 
 namespace tonwerk {
+
+// The longest name common players take.
+inline constexpr std::size_t rtttlnamelength = 10;
 
 // An RTTTL text and how many of the melody's RTTTL notes it holds.
 struct rtttlmade {
@@ -29,8 +33,5 @@ std::string rtttlname(const std::string& filename);
 // default value and octave those that make the text shortest. A melody
 // longer than that keeps its first notes.
 rtttlmade rtttlwrite(const melody& tune, const std::string& name);
-
-// The longest name common players take.
-inline constexpr std::size_t rtttlnamelength = 10;
 
 }  // namespace tonwerk
