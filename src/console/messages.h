@@ -116,6 +116,8 @@ inline constexpr char timeformatzero[] = "TimeFormat 0 ticks/quarter note - not 
 // Track chunks.
 inline constexpr char illegalstatus[] = "illegal status %u";
 inline constexpr char trackoverrun[] = "Error - track %u overruns its chunk";
+inline constexpr char trackcut[] = "Warning - the file ends inside track %u: its last event is lost";
+inline constexpr char tracksmissing[] = "Warning - the file ends after %u of %u tracks";
 inline constexpr char skippedchunk[] = "Skipped chunk, name : %s";
 inline constexpr char skippedtrack[] = "Skipped track %u of Type 2 File";
 inline constexpr char sysex[] = "%lu Skipped SysEx Event len %lu";
@@ -152,6 +154,8 @@ inline constexpr char processingfirst[] = "Error:processingfirst != NULL";
 inline constexpr char reportfile[] = "file              %s";
 inline constexpr char reportformat[] = "format            %u";
 inline constexpr char reporttracks[] = "tracks            %u";
+inline constexpr char reporttrackcut[] = "file ends         inside track %u: its last event is lost";
+inline constexpr char reporttracksmissing[] = "file ends         after %u of %u tracks";
 inline constexpr char reporttrackname[] = "track %-12u%s";
 inline constexpr char reporttimebase[] = "time base         %u ticks per quarter note";
 inline constexpr char reporttempos[] = "tempo changes     %u";
