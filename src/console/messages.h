@@ -61,9 +61,9 @@ inline constexpr char usage[] =
     "\n"
     "long names of the options, each before the file name:\n"
     "    --synth -m, --wave -w, --include -s, --rtttl -r, --verbose -v,\n"
-    "    --inspect -i, --quiet -q, and with a value, as the next argument\n"
-    "    or after '=' ('--output=path'): --tones -t, --channels -c,\n"
-    "    --drop -d, --transpose -k, --speed -b, --output -o.\n"
+    "    --inspect -i, --quiet -q, --melody -x, and with a value, as the\n"
+    "    next argument or after '=' ('--output=path'): --tones -t,\n"
+    "    --channels -c, --drop -d, --transpose -k, --speed -b, --output -o.\n"
     "'tonwerk --help' prints this text, 'tonwerk --version' the version.\n";
 
 // The answer to --version, with the project's version and its licence.
