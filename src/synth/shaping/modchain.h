@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "synth/engine/intrusivelist.h"
-#include "synth/engine/samplearith.h"
+#include "synth/arith/intrusivelist.h"
+#include "synth/arith/kernels.h"
 
 namespace tonwerk {
 

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "synth/engine/mixgroup.h"
 #include "synth/shaping/modchain.h"
-#include "synth/speed/voicestore.h"
+#include "synth/voices/mixgroup.h"
+#include "synth/voices/voicestore.h"
 
 namespace tonwerk {
 
