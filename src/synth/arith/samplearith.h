@@ -64,8 +64,7 @@ void attenuateblock(std::int16_t* buffer, std::uint16_t count, std::uint16_t hun
 inline constexpr std::size_t passfactors = 3;
 
 // Calls run with the number of a pass's factors as a constant, 1, 2 or
-// passfactors, so that the loop over the factors unrolls. Always inlined,
-// so that run takes the instruction set of the caller's function.
+// passfactors.
 template <typename Run>
 [[gnu::always_inline]] inline void byfactors(std::size_t many, Run run) {
     if (many == 1)

@@ -43,8 +43,7 @@ std::int32_t wrappedpeak(const std::int16_t* table, std::uint16_t count, std::ui
 
 // The normalisation of count entries with their gather, which removes the
 // mean and scales the peak magnitude to 32767; reads the table only where a
-// mean-removed extreme leaves 16 bits. Inline, so that the lanes that form
-// the gather take it from their registers.
+// mean-removed extreme leaves 16 bits.
 inline tablescale scaleof(const std::int16_t* table, std::uint16_t count, tablegather gather) {
     const std::int32_t mean = gather.sum / count;
     const auto offset = static_cast<std::uint16_t>(mean);

@@ -19,7 +19,7 @@ constexpr std::uint16_t lowestfrequency(voicekind kind) {
     return kind == voicekind::sine ? 0 : 30;
 }
 
-// The kinds whose waveform draws nothing from the shared random sequence,
+// The kinds whose waveform draws nothing from the engine's random sequence,
 // so that a voice of theirs sounds the same whenever it starts.
 constexpr bool replayable(voicekind kind) {
     return kind == voicekind::sine || kind == voicekind::trapezoid;

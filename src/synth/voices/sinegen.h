@@ -30,7 +30,7 @@ protected:
 
 private:
     // waveform once the level cycle is retaken at the level that clips have
-    // raised; kept apart, so that waveform itself calls nothing but its tail.
+    // raised.
     [[gnu::noinline]] const std::int16_t* relevel(std::int16_t* wave, std::uint16_t count, std::uint16_t& hundredths);
 
     // The voice's samples unattenuated, for the levels clips raise, and at
