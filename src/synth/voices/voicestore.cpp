@@ -10,8 +10,8 @@
 
 namespace tonwerk {
 
-// The list of the key's entry.
-keptvoice*& voicestore::bucket(const voicekey& key) {
+// The place of the first entry of the key's hash list.
+std::uint16_t& voicestore::bucket(const voicekey& key) {
     // The fields and the partial's address, mixed by a multiplication
     // whose top bits pick the list.
     const auto fields = std::uint64_t{key.frequency} << 32 | std::uint64_t{key.duration} << 16 | key.level;
@@ -42,9 +42,10 @@ void voicestore::unlist(keptvoice& v) {
 void voicestore::letgo(keptvoice& v) {
     unlist(v);
     if (v.indexed) {
-        keptvoice** link = &bucket(v.key);
-        while (*link != &v)
-            link = &(*link)->next;
+        const std::uint16_t place = placeof(v);
+        std::uint16_t* link = &bucket(v.key);
+        while (*link != place)
+            link = &entries[*link - 1u].next;
         *link = v.next;
     }
     kept -= v.capacity;
@@ -102,9 +103,9 @@ bool voicestore::giveroom(keptvoice& v, std::uint32_t capacity, bool making) {
 
 // Enters the entry under its key.
 void voicestore::enter(keptvoice& v) {
-    keptvoice*& first = bucket(v.key);
+    std::uint16_t& first = bucket(v.key);
     v.next = first;
-    first = &v;
+    first = placeof(v);
     v.indexed = true;
 }
 
@@ -171,9 +172,9 @@ keptvoice* voicestore::recordanew(keptvoice& v, std::uint32_t capacity, bool mak
 
 // The entry of the key, indexed or taken since the last note start; null when none.
 keptvoice* voicestore::findentry(const voicekey& key) {
-    for (keptvoice* v = bucket(key); v != nullptr; v = v->next)
-        if (v->key == key)
-            return v;
+    for (std::uint16_t place = bucket(key); place != 0; place = entries[place - 1u].next)
+        if (entries[place - 1u].key == key)
+            return &entries[place - 1u];
     for (std::uint16_t k = 0; k < takencount; ++k)
         if (taken[k]->key == key)
             return taken[k];

@@ -46,7 +46,7 @@ struct keptvoice {
     bool recorded = false;      // a take records it
     bool whole = false;         // recorded to the end of its voice
     bool indexed = false;       // found by its key
-    keptvoice* next = nullptr;  // the next indexed entry in its key's hash list
+    std::uint16_t next = 0;     // the place of the next indexed entry in its key's hash list
     // The neighbours in the list of unused entries, oldest first, or the
     // next free entry.
     keptvoice* older = nullptr;
@@ -62,6 +62,7 @@ inline constexpr std::size_t entrylimit = 4096;
 inline constexpr unsigned bucketbits = 13;
 inline constexpr std::size_t bucketcount = std::size_t{1} << bucketbits;
 static_assert(bucketcount >= 2 * entrylimit);
+static_assert(entrylimit < UINT16_MAX, "an entry's place fits 16 bits");
 // Entries made ready at each note start for the voices that clip before the
 // next one: the voices of a loud chord.
 inline constexpr std::size_t readylimit = 8;
@@ -93,8 +94,12 @@ private:
     // (voicetake::following), recording set when it records; null for none.
     keptvoice* follow(const voicekey& key, std::uint32_t first, std::uint32_t capacity, bool& recording);
 
-    // The list of the key's entry.
-    keptvoice*& bucket(const voicekey& key);
+    // The place of the first entry of the key's hash list.
+    std::uint16_t& bucket(const voicekey& key);
+    // An entry's place: its index in entries plus 1, as 0 ends a hash list.
+    std::uint16_t placeof(const keptvoice& v) const {
+        return static_cast<std::uint16_t>(&v - entries.data() + 1);
+    }
     // Appends an unused indexed entry to the list, as the most recently held.
     void list(keptvoice& v);
     // Takes an entry off the list, when it is on it.
@@ -127,7 +132,9 @@ private:
     // stays in place and the store allocates no small pieces among the
     // voices, whose freed room would then be cut up.
     std::vector<keptvoice> entries;
-    std::array<keptvoice*, bucketcount> buckets{};
+    // The hash lists by the places of their first entries, in 16 bits, so
+    // that a new store clears little.
+    std::array<std::uint16_t, bucketcount> buckets{};
     // The indexed entries no voice holds, the least recently held first,
     // and the entries without a key, linked through their newer pointers.
     keptvoice* oldest = nullptr;
