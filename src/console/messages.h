@@ -55,10 +55,16 @@ inline constexpr char usage[] =
     "    -q       shows only warnings and errors, no progress dots.\n"
     "    -o path  writes the output to path, '-o -' to standard output.\n"
     "    --       ends the options: the next argument is the file name.\n"
+    "\n"
+    "long names of the options, each before the file name:\n"
+    "    --synth -m, --wave -w, --include -s, --rtttl -r, --verbose -v,\n"
+    "    --inspect -i, --quiet -q, and with a value, as the next argument\n"
+    "    or after '=' ('--output=path'): --tones -t, --channels -c,\n"
+    "    --drop -d, --transpose -k, --speed -b, --output -o.\n"
     "'tonwerk --help' prints this text, 'tonwerk --version' the version.\n";
 
-// The answer to --version, with the project's version.
-inline constexpr char version[] = "tonwerk %s\n";
+// The answer to --version, with the project's version and its licence.
+inline constexpr char version[] = "tonwerk %s\nLicense: MIT\n";
 
 // Command line.
 inline constexpr char badflag[] = "Error - bad flag";
@@ -107,6 +113,8 @@ inline constexpr char timeformatzero[] = "TimeFormat 0 ticks/quarter note - not 
 // Track chunks.
 inline constexpr char illegalstatus[] = "illegal status %u";
 inline constexpr char trackoverrun[] = "Error - track %u overruns its chunk";
+inline constexpr char trackcut[] = "Warning - the file ends inside track %u: its last event is lost";
+inline constexpr char tracksmissing[] = "Warning - the file ends after %u of %u tracks";
 inline constexpr char skippedchunk[] = "Skipped chunk, name : %s";
 inline constexpr char skippedtrack[] = "Skipped track %u of Type 2 File";
 inline constexpr char sysex[] = "%lu Skipped SysEx Event len %lu";
@@ -143,6 +151,8 @@ inline constexpr char processingfirst[] = "Error:processingfirst != NULL";
 inline constexpr char reportfile[] = "file              %s";
 inline constexpr char reportformat[] = "format            %u";
 inline constexpr char reporttracks[] = "tracks            %u";
+inline constexpr char reporttrackcut[] = "file ends         inside track %u: its last event is lost";
+inline constexpr char reporttracksmissing[] = "file ends         after %u of %u tracks";
 inline constexpr char reporttrackname[] = "track %-12u%s";
 inline constexpr char reporttimebase[] = "time base         %u ticks per quarter note";
 inline constexpr char reporttempos[] = "tempo changes     %u";

@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/messages.h"
 #include "console/textscan.h"
+#include "driver/longoptions.h"
 
 namespace tonwerk {
 
@@ -98,6 +99,9 @@ std::string outputnameof(const std::string& argument, const char* suffix) {
 }
 
 cmdline parsecmdline(int argc, const char* const* argv) {
+    const std::vector<const char*> words = shortspelled(argc, argv);
+    argc = static_cast<int>(words.size());
+    argv = words.data();
     if (argc < 2)
         usagemsg(nullptr);
     cmdline line;
