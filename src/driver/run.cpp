@@ -190,8 +190,8 @@ void writeblock(const std::uint8_t* bytes) {
     progressmsg(msg::blockwritten);
 }
 
-unsigned rendersynth(std::uint16_t tones) {
-    state.synth.reset(new (std::nothrow) multisynth(state.tonelist.get(), tones, synthrepeat, synthlimit));
+unsigned rendersynth(std::uint16_t tones, std::uint32_t storeroom) {
+    state.synth.reset(new (std::nothrow) multisynth(state.tonelist.get(), tones, synthrepeat, synthlimit, storeroom));
     if (state.synth == nullptr)
         fatalmsg(msg::outofmemory);
     unsigned blocks = 0;
@@ -226,10 +226,10 @@ unsigned renderring(const cmdline& line, std::uint16_t tones) {
 
 // Sample data after room for the header, the header last, once the length is
 // known.
-void writewave(const cmdline& line, std::uint16_t tones) {
+void writewave(const cmdline& line, std::uint16_t tones, std::uint32_t storeroom) {
     wavheader header{};
     outwrite(output(), &header, sizeof header);
-    const unsigned blocks = line.synth ? rendersynth(tones) : renderring(line, tones);
+    const unsigned blocks = line.synth ? rendersynth(tones, storeroom) : renderring(line, tones);
     wavheaderfill(header, blocks * blocksamples, wavalaw);
     state.output->rewritestart(&header, sizeof header);
     progressmsg(msg::wavewritten);
@@ -244,7 +244,7 @@ void flushanswer() {
 
 }  // namespace
 
-int run(int argc, const char* const* argv) {
+int run(int argc, const char* const* argv, std::uint32_t storeroom) {
     console.release = releaserun;
     console.discard = discardrun;
     const cmdline line = parsecmdline(argc, argv);
@@ -279,7 +279,7 @@ int run(int argc, const char* const* argv) {
     if (line.melody)
         melodytext = writemelody(line);
     if (line.wave)
-        writewave(line, static_cast<std::uint16_t>(counts.storedcount));
+        writewave(line, static_cast<std::uint16_t>(counts.storedcount), storeroom);
     summary facts;
     if (line.inspect) {
         writepianoroll(output(), *state.inspection);
