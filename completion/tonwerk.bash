@@ -72,8 +72,8 @@ _tonwerk() {
         return 0
     fi
     if [[ -z $ended && $cur == -* ]]; then
-        local options="-m -w -s -r -v -i -q -t -c -d -k -b -o --
-            --synth --wave --include --rtttl --verbose --inspect --quiet
+        local options="-m -w -s -r -v -i -q -x -t -c -d -k -b -o --
+            --synth --wave --include --rtttl --verbose --inspect --quiet --melody
             --tones= --channels= --drop= --transpose= --speed= --output="
         ((cword == 1)) && options+=" --help --version"
         mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")

@@ -20,6 +20,7 @@ enum class make : std::uint8_t {
     include,  // one record initialiser per tone, for firmware (*.out); MIDI only
     wave,     // an A-law preview at 8000 samples per second (*.wav)
     inspect,  // an SVG piano roll (*.svg), and the summary on standard output; MIDI only
+    melody,   // the tune's top voice as an RTTTL text (*.rtttl); MIDI only
 };
 
 // Which renderer plays a wave preview. In an upload file, synth asks the
@@ -51,8 +52,7 @@ struct options {
     std::string inputname = "tune.mid";    // the input as messages and the piano roll name it
     std::string outputname = "tune.notes"; // the output as messages name it; "-" routes traces as -o - does
     // Samples the synthesizer may keep for replay (0 keeps none), for checking
-    // that the output bytes never depend on it. Taken once the synthesizer's
-    // engine holds its own voice store; until then the process's room holds.
+    // that the output bytes never depend on it.
     std::uint32_t storeroom = fullstoreroom;
 };
 

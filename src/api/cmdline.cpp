@@ -39,6 +39,7 @@ struct flags {
     bool synth = false;     // -m
     bool rtttl = false;     // -r
     bool inspect = false;   // -i
+    bool melody = false;    // -x
     bool keeplist = false;  // -c
     bool droplist = false;  // -d
 };
@@ -59,6 +60,14 @@ const char* conflictof(const flags& given) {
         return msg::ambiguousiw;
     if (given.keeplist && given.droplist)
         return msg::ambiguouscd;
+    if (given.melody && given.include)
+        return msg::ambiguousxs;
+    if (given.melody && given.wave)
+        return msg::ambiguousxw;
+    if (given.melody && given.rtttl)
+        return msg::ambiguousxr;
+    if (given.melody && given.inspect)
+        return msg::ambiguousxi;
     return nullptr;
 }
 
@@ -167,6 +176,7 @@ bool parseoptions(const arguments& argv, int& next, cmdline& line, flags& given,
         case 's': case 'S': given.include = true; break;
         case 'v': case 'V': settings.verbose = true; break;
         case 'w': case 'W': given.wave = true; break;
+        case 'x': case 'X': given.melody = true; break;
         case 't': case 'T': {
             const char* limit = argv.value(next);
             if (limit == nullptr)
@@ -219,8 +229,11 @@ bool parseoptions(const arguments& argv, int& next, cmdline& line, flags& given,
 // What the flags make, and with what.
 void settle(const flags& given, options& settings) {
     settings.input = given.rtttl ? inputkind::rtttl : inputkind::midi;
-    settings.output = given.include ? make::include : given.wave ? make::wave : given.inspect ? make::inspect
-                                                                                              : make::upload;
+    settings.output = given.include   ? make::include
+                      : given.wave    ? make::wave
+                      : given.inspect ? make::inspect
+                      : given.melody  ? make::melody
+                                      : make::upload;
     settings.player = given.synth ? renderer::synth : renderer::ringgen;
 }
 
@@ -254,6 +267,7 @@ bool parsecmdline(const std::vector<std::string>& args, cmdline& line, console& 
                                             : outputnameof(file, given.include   ? ".out"
                                                                  : given.wave    ? ".wav"
                                                                  : given.inspect ? ".svg"
+                                                                 : given.melody  ? ".rtttl"
                                                                                  : ".notes");
 
     if (settings.output == make::upload) {

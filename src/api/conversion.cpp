@@ -16,7 +16,11 @@
 #include "overview/tunesummary.h"
 #include "overview/tunetones.h"
 #include "ringgen/ringgen.h"
+#include "ringgen/rtttl.h"
+#include "ringgen/rtttlwrite.h"
 #include "synth/engine/multisynth.h"
+#include "synth/voices/voicestore.h"
+#include "tones/melody.h"
 #include "tones/midifconvert.h"
 #include "tones/tonerec.h"
 #include "tones/uploadfile.h"
@@ -30,8 +34,6 @@ constexpr unsigned midiblocks = 200;
 constexpr unsigned rtttlblocks = 100;
 // The renderers count tones in 16 bits.
 constexpr std::uint32_t wavelimit = 65535;
-// An RTTTL text is read in one piece of at most this many bytes (plus its end).
-constexpr std::size_t rtttlcapacity = 2047;
 // The synthesizer plays at most this many seconds of a tune, and only once.
 constexpr std::uint16_t synthlimit = 3000;
 constexpr std::uint8_t synthrepeat = 0;
@@ -43,6 +45,7 @@ constexpr std::uint8_t ringlevelfactor = 4;
 // 1 dB of sustain decay, release.
 constexpr std::uint16_t rtttlattack = 120, rtttldecay = 180, rtttldepth = 3;
 constexpr std::uint16_t rtttlsustain = 600, rtttlrelease = 20;
+static_assert(fullstoreroom == storelimit, "the public header names the synthesizer's whole room");
 
 // The output as the stages write it: handed to the host as it is made, its
 // first failed write reported as "can't write" and nothing taken after it.
@@ -73,6 +76,9 @@ private:
 
 // The objects of one conversion, in the order they are made.
 struct conversionrun {
+    conversionrun(const options& settings, runhost& host, console& con)
+        : settings(settings), host(host), con(con), output(host, con, settings.outputname) {}
+
     const options& settings;
     runhost& host;
     console& con;
@@ -80,6 +86,8 @@ struct conversionrun {
     convertcounts counts;
     std::unique_ptr<tonerec[]> tonelist;
     std::unique_ptr<tunetones> inspection;
+    std::unique_ptr<melodypicker> melody;
+    rtttlmade melodytext;
     char text[rtttlcapacity + 1] = {};
     std::size_t textlength = 0;
 };
@@ -154,17 +162,29 @@ bool convertmidi(conversionrun& run) {
         run.inspection = std::make_unique<tunetones>(settings.inputname, limit);
         run.inspection->readfile(reader);
     }
+    if (settings.output == make::melody)
+        run.melody = std::make_unique<melodypicker>(settings.speed);
     convertsettings conversion;
     conversion.output = &run.output;
     conversion.include = settings.output == make::include;
     conversion.wave = wave;
     conversion.tonelimit = limit;
     conversion.tonelist = run.tonelist.get();
-    conversion.observer = run.inspection.get();
+    conversion.observer = run.melody != nullptr ? static_cast<toneobserver*>(run.melody.get()) : run.inspection.get();
     conversion.speed = settings.speed;
     if (!midifconvert(reader, conversion, run.counts, run.con))
         return false;
     return !upload || uploadclose(run.output);
+}
+
+// Writes the melody of the converted tones as one RTTTL line; a tune without
+// a melody note is an error.
+bool writemelody(conversionrun& run) {
+    const melody tune = run.melody->take();
+    if (tune.notes.empty())
+        return run.con.error(msg::nomelody);
+    run.melodytext = rtttlwrite(tune, rtttlname(run.settings.inputname));
+    return run.output.write(run.melodytext.text.data(), run.melodytext.text.size());
 }
 
 // Writes one block of A-law bytes and its progress dot.
@@ -178,7 +198,8 @@ bool writeblock(conversionrun& run, const std::uint8_t* bytes) {
 // The blocks of the synthesizer's preview, until the tune is over; false
 // when a write failed.
 bool rendersynth(conversionrun& run, std::uint16_t tones, unsigned& blocks) {
-    const auto synth = std::make_unique<multisynth>(run.tonelist.get(), tones, synthrepeat, synthlimit);
+    const auto synth =
+        std::make_unique<multisynth>(run.tonelist.get(), tones, synthrepeat, synthlimit, run.settings.storeroom);
     std::int16_t samples[blocksamples];
     while (synth->stillplaying) {
         std::fill(std::begin(samples), std::end(samples), std::int16_t{0});
@@ -242,11 +263,13 @@ void setconsole(console& con, const options& settings) {
 }
 
 bool runconversion(const options& settings, runhost& host, console& con) {
-    conversionrun run{settings, host, con, outputsink(host, con, settings.outputname), {}, {}, {}, {}, 0};
+    conversionrun run(settings, host, con);
     if (!openfiles(run))
         return false;
     const bool rtttl = settings.input == inputkind::rtttl;
     if (!(rtttl ? convertrtttl(run) : convertmidi(run)))
+        return false;
+    if (settings.output == make::melody && !writemelody(run))
         return false;
     if (settings.output == make::wave && !writewave(run))
         return false;
@@ -262,6 +285,9 @@ bool runconversion(const options& settings, runhost& host, console& con) {
         con.info(msg::stored,
                  static_cast<int>(settings.output == make::include ? run.counts.tonecount : run.counts.storedcount),
                  static_cast<int>(run.counts.tonecount));
+    if (run.melodytext.held < run.melodytext.count)
+        con.warn(msg::melodycut, static_cast<unsigned>(run.melodytext.held),
+                 static_cast<unsigned>(run.melodytext.count));
     printsummary(facts, con);
     return settings.output != make::inspect || flushanswer(run);
 }

@@ -21,7 +21,7 @@ constexpr longoption longoptions[] = {
     {"rtttl", "-r", false},      {"verbose", "-v", false},  {"inspect", "-i", false},
     {"quiet", "-q", false},      {"tones", "-t", true},     {"channels", "-c", true},
     {"drop", "-d", true},        {"transpose", "-k", true}, {"speed", "-b", true},
-    {"output", "-o", true},
+    {"output", "-o", true},      {"melody", "-x", false},
 };
 
 const longoption* longnamed(std::string_view name) {

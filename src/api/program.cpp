@@ -6,10 +6,11 @@
 
 namespace tonwerk {
 
-int runprogram(const std::vector<std::string>& args, runhost& host, console& con) {
+int runprogram(const std::vector<std::string>& args, runhost& host, console& con, std::uint32_t storeroom) {
     cmdline line;
     if (!parsecmdline(args, line, con))
         return 1;
+    line.settings.storeroom = storeroom;
     if (line.asked != request::convert) {
         if (line.asked == request::help)
             con.answer("%s", msg::usage);

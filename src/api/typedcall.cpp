@@ -18,6 +18,8 @@ const char* conflictof(const options& settings) {
         return msg::ambiguousrs;
     if (rtttl && settings.player == renderer::synth)
         return msg::ambiguousrm;
+    if (rtttl && settings.output == make::melody)
+        return msg::ambiguousxr;
     return nullptr;
 }
 

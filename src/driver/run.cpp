@@ -70,13 +70,13 @@ std::atomic<console*> liveconsole{nullptr};
 
 }  // namespace
 
-int run(int argc, const char* const* argv) {
+int run(int argc, const char* const* argv, std::uint32_t storeroom) {
     // Neither allocates: the console is there before anything can run out of memory.
     processhost host;
     console con(host);
     liveconsole = &con;
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const int status = runprogram(args, host, con);
+    const int status = runprogram(args, host, con, storeroom);
     liveconsole = nullptr;
     return status;
 }

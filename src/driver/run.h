@@ -2,11 +2,16 @@
 // around the library's program.
 #pragma once
 
+#include <cstdint>
+
+#include "tonwerk/tonwerk.h"
+
 namespace tonwerk {
 
 // Runs the program that the arguments ask for (argv[0] its name) on the file
-// system and the process's streams; returns the exit status.
-int run(int argc, const char* const* argv);
+// system and the process's streams, the synthesizer keeping at most
+// storeroom samples of voices for replay; returns the exit status.
+int run(int argc, const char* const* argv, std::uint32_t storeroom = fullstoreroom);
 
 // The end of a run that ran out of memory: "Error - out of memory" on the
 // run's console, the unfinished output removed, exit status 1, nothing

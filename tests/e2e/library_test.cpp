@@ -37,10 +37,6 @@ const expectations& expected() {
     return made;
 }
 
-bool issynthwave(const pipelinecase& c) {
-    return c.name.find("synth wave") != std::string::npos;
-}
-
 // Where two outcomes first differ, for the report.
 std::string difference(const outcome& a, const outcome& b) {
     if (a.status != b.status)
@@ -52,14 +48,10 @@ std::string difference(const outcome& a, const outcome& b) {
     return "the files";
 }
 
-// Runs the chosen cases twice in a row in this process, each compared with the program.
-template <typename test>
-void runtwiceinarow(test chosen) {
+TEST(libraryRun, equalsTheProgramForEveryExampleInEveryPipelineTwiceInARow) {
     const expectations& e = expected();
     ASSERT_GE(e.folder.size(), 4u);
     for (std::size_t i = 0; i < e.cases.size(); ++i) {
-        if (!chosen(e.cases[i]))
-            continue;
         const outcome first = run(e.cases[i].args, e.folder);
         const outcome second = run(e.cases[i].args, e.folder);
         EXPECT_TRUE(sameoutcome(first, e.program[i])) << e.cases[i].name << ": " << difference(first, e.program[i]);
@@ -67,26 +59,15 @@ void runtwiceinarow(test chosen) {
     }
 }
 
-TEST(libraryRun, equalsTheProgramForEveryExampleInEveryPipelineTwiceInARow) {
-    runtwiceinarow([](const pipelinecase& c) { return !issynthwave(c); });
-}
-
-// The synthesizer's previews wait for its voice store, sine cycles, random
-// seed and tremolo tables to belong to its engine: today they carry over from
-// one call to the next, and threads share them, so these two are disabled.
-TEST(libraryRun, DISABLED_synthesizerPreviewsTwiceInARow) {
-    runtwiceinarow(issynthwave);
-}
-
-// Runs the cases that pass the test, threadcount at a time, each thread taking
-// the next case not yet taken; returns the names of those that differ from the program.
-template <typename test>
-std::vector<std::string> runinthreads(test chosen) {
+TEST(libraryRun, eightThreadsAtOnceEachGiveTheProgramsBytes) {
+    // Each thread takes the next case not yet taken; the synthesizer's
+    // previews, the longest, come first, so that they overlap.
     const expectations& e = expected();
     std::vector<std::size_t> picked;
-    for (std::size_t i = 0; i < e.cases.size(); ++i)
-        if (chosen(e.cases[i]))
-            picked.push_back(i);
+    for (const bool synth : {true, false})
+        for (std::size_t i = 0; i < e.cases.size(); ++i)
+            if ((e.cases[i].name.find("synth wave") != std::string::npos) == synth)
+                picked.push_back(i);
     std::vector<char> same(picked.size(), 0);
     std::atomic<std::size_t> next{0};
     std::vector<std::thread> threads;
@@ -101,15 +82,7 @@ std::vector<std::string> runinthreads(test chosen) {
     for (std::size_t k = 0; k < picked.size(); ++k)
         if (!same[k])
             differing.push_back(e.cases[picked[k]].name);
-    return differing;
-}
-
-TEST(libraryRun, eightThreadsAtOnceEachGiveTheProgramsBytes) {
-    EXPECT_EQ(runinthreads([](const pipelinecase& c) { return !issynthwave(c); }), std::vector<std::string>{});
-}
-
-TEST(libraryRun, DISABLED_eightThreadsRenderingWithTheSynthesizerAtOnce) {
-    EXPECT_EQ(runinthreads(issynthwave), std::vector<std::string>{});
+    EXPECT_EQ(differing, std::vector<std::string>{});
 }
 
 // A typed call and the command line that asks for the same.
@@ -151,6 +124,11 @@ std::vector<typedcase> typedcases() {
     rtttl.tag = 'R';
     cases.push_back({{"-r", "fanfare.txt", "R"}, rtttl});
     cases.push_back({{"-r", "-w", "fanfare.txt"}, typed("fanfare.txt", "fanfare.wav", make::wave)});
+    cases.push_back({{"-x", "ode.mid"}, typed("ode.mid", "ode.rtttl", make::melody)});
+    // The bytes do not depend on the room for kept voices.
+    options noroom = typed("groove.mid", "groove.wav", make::wave, renderer::synth);
+    noroom.storeroom = 0;
+    cases.push_back({{"-m", "-w", "groove.mid"}, noroom});
     return cases;
 }
 

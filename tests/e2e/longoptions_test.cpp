@@ -54,6 +54,8 @@ TEST(longOptions, doWhatTheShortOnesDo) {
         {{"--speed=9", "song.mid", "T"}, {"-b", "9", "song.mid", "T"}, 1},
         {{"--tones"}, {"-t"}, 1},
         {{"--rtttl", "--inspect", "tune.txt"}, {"-r", "-i", "tune.txt"}, 1},
+        {{"--melody", "--output=-", "song.mid"}, {"-x", "-o", "-", "song.mid"}, 0},
+        {{"--melody", "--wave", "song.mid"}, {"-x", "-w", "song.mid"}, 1},
     };
     for (const spellingcase& c : cases) {
         SCOPED_TRACE(c.longline.front());
@@ -71,7 +73,7 @@ TEST(longOptions, unknownNamesAndValuesForFlagsAreBadFlags) {
     const std::vector<std::string> cases[] = {
         {"--bogus", "song.mid", "T"},   {"--quiet=1", "song.mid", "T"}, {"--wave=", "song.mid"},
         {"--QUIET", "song.mid", "T"},   {"--out", "x", "song.mid", "T"}, {"--output"},
-        {"--melody", "song.mid", "T"},  {"--large", "song.mid", "T"},   {"--help=1"},
+        {"--melody=1", "song.mid"},     {"--large", "song.mid", "T"},   {"--help=1"},
         {"-q", "--version"},            {"--=x", "song.mid", "T"},      {"--synth", "--helpme"},
     };
     for (const std::vector<std::string>& args : cases) {

@@ -31,7 +31,7 @@ inline std::vector<file> examplefolder(const std::filesystem::path& examples) {
 }
 
 // Every pipeline of every tune and text of the folder, with the shaping
-// options and the errors that bench/outputs.sh runs too.
+// options and the errors that bench/outputs.sh runs, and a few more.
 inline std::vector<pipelinecase> everypipeline(const std::vector<file>& folder) {
     std::vector<pipelinecase> cases;
     const std::vector<std::vector<std::string>> shapings = {{}, {"-c", "1-3,10"}, {"-d", "10"}, {"-k", "5"},
@@ -59,6 +59,7 @@ inline std::vector<pipelinecase> everypipeline(const std::vector<file>& folder) 
             cases.push_back({tune + " synth wave" + shaped, with({"-m", "-w"}, {})});
             cases.push_back({tune + " verbose" + shaped, with({"-v", "-t", "50"}, {"C", "Title"})});
             cases.push_back({tune + " inspect" + shaped, with({"-i"}, {})});
+            cases.push_back({tune + " melody" + shaped, with({"-x"}, {})});
             cases.push_back({tune + " limit" + shaped, with({"-t", "7", "-w"}, {})});
             cases.push_back({tune + " to stdout" + shaped, with({"-q", "-o", "-", "-s"}, {})});
         }
