@@ -1,5 +1,5 @@
 // tonwerk as a library: one conversion of a MIDI or RTTTL tune into an
-// upload, include, wave or inspection file for the Orlix device, in memory,
+// upload, include, wave, inspection or melody file for the Orlix device, in memory,
 // with one call. Each call owns all of its state, so that calls may follow
 // each other and run in as many threads at once as the caller likes, each
 // giving exactly the bytes that the command line writes.
