@@ -93,6 +93,8 @@ inline constexpr char wavewritten[] = "\n";
 // MIDI file buffer and header chunk.
 inline constexpr char getoverindex[] = "midifread::midifread() attempted to over-index FileBuffer";
 inline constexpr char seekoverindex[] = "midifread::midifseek() attempted to over-index FileBuffer";
+// The line after either over-index error: what it means to the user.
+inline constexpr char cutfile[] = "The file is shorter than its header says (a damaged or cut file)";
 inline constexpr char unterminatedvarint[] = "unterminated variable integer";
 inline constexpr char notmthd[] = "First junk must be MThd";
 inline constexpr char type0correct[] = "Type 0 with correct 1 Track";
@@ -138,6 +140,8 @@ inline constexpr char transposedout[] = "Warning - %u notes left out: transposed
 inline constexpr char unterminatedtone[] =
     "Warning:Unterminated tone %u velocity %u on channel %u, next delay value=%u";
 inline constexpr char processingfirst[] = "Error:processingfirst != NULL";
+// The line after it: what it means to the user.
+inline constexpr char nonote[] = "The file holds no note to convert";
 
 // Inspection summary: one fact per line, the label in a column of 18.
 inline constexpr char reportfile[] = "file              %s";

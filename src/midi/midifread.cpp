@@ -47,7 +47,7 @@ void midifread::midifclaim(std::uint32_t count, const char* overindex) {
         chunkleft_ -= count;
     }
     if (std::uint64_t{position_} + count > dataend_)
-        fatalmsg("%s", overindex);
+        fatalmsg("%s\n%s", overindex, msg::cutfile);
 }
 
 bool midifread::midifget(void* destination, std::uint8_t size, std::uint16_t count) {

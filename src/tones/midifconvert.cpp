@@ -95,7 +95,7 @@ public:
     // tune; a tune without any note-on is fatal.
     void finish() {
         if (count_ == 0)
-            fatalmsg(msg::processingfirst);
+            fatalmsg("%s\n%s", msg::processingfirst, msg::nonote);
         settledelay(tones_[lastonset_]);
         if (opencount_ > 0)
             for (std::uint32_t i = 0; i < count_; ++i)

@@ -190,13 +190,13 @@ TEST(fatalErrors, reportAndLeaveNoOutput) {
         {{"-r", "tune.notes"}, "x:d=4:c", "tune.notes", "Error - output 'tune.notes' is the input file\n"},
         {{"-s", "x.out"}, "MThd", "x.out", "Error - output 'x.out' is the input file\n"},
         {{"song.mid", "Title"}, "RIFF....", "song.mid", std::string(msg::notmthd) + "\n"},
-        {{"song.mid", "Title"}, std::string("MThd\0\0\0\6\0\1", 10), "song.mid", std::string(msg::getoverindex) + "\n"},
-        {{"-w", "song.mid"}, "", "song.mid", std::string(msg::getoverindex) + "\n"},
+        {{"song.mid", "Title"}, std::string("MThd\0\0\0\6\0\1", 10), "song.mid", std::string(msg::getoverindex) + "\n" + msg::cutfile + "\n"},
+        {{"-w", "song.mid"}, "", "song.mid", std::string(msg::getoverindex) + "\n" + msg::cutfile + "\n"},
         {{"song.mid", "Title"}, std::string(65500, 'x'), "song.mid", "File 'song.mid' too long\n"},
         {{"-s", "song.mid"},
          asstring(concat({mthd(0, 1, 96), mtrk("00 FF 51 03 07 A1 20  00 FF 2F 00")})),
          "song.mid",
-         "0 End of track\nError:processingfirst != NULL\n"},
+         "0 End of track\nError:processingfirst != NULL\nThe file holds no note to convert\n"},
     };
     for (const fatalcase& c : cases) {
         SCOPED_TRACE(c.err);

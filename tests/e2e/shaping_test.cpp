@@ -215,7 +215,7 @@ TEST(shapingOptions, noNoteLeftEndsAsATuneWithoutNotes) {
         SCOPED_TRACE(form.args.front());
         const outcome run = runon(midifile(song()), {"-c", "16"}, form);
         EXPECT_EQ(run.run.status, 1);
-        EXPECT_TRUE(run.run.err.ends_with(std::string(msg::processingfirst) + "\n")) << run.run.err;
+        EXPECT_TRUE(run.run.err.ends_with(std::string(msg::processingfirst) + "\n" + msg::nonote + "\n")) << run.run.err;
         EXPECT_EQ(run.entries, std::vector<std::string>{"song.mid"});
     }
 }

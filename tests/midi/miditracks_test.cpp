@@ -225,9 +225,9 @@ TEST(miditracksDeath, fatalTrackErrors) {
          "Error - track 2 overruns its chunk\n"},
         {format1({hexbytes(mtrkname + "00 00 00 05 00 FF 01 05 41")}, 1), "Error - track 1 overruns its chunk\n"},
         {format1({hexbytes(mtrkname + "00 00 00 02 81 80 80")}, 1), "Error - track 1 overruns its chunk\n"},
-        {format1({hexbytes(mtrkname + "00 00 01 00 00 90 3C")}, 1), std::string(msg::getoverindex) + "\n"},
-        {format1({mtrk("00 90 3C 40")}, 2), std::string(msg::getoverindex) + "\n"},
-        {format1({hexbytes("58 59 5A 57 00 00 01 00 00")}, 1), "Skipped chunk, name : XYZW\n" + std::string(msg::seekoverindex) + "\n"},
+        {format1({hexbytes(mtrkname + "00 00 01 00 00 90 3C")}, 1), std::string(msg::getoverindex) + "\n" + msg::cutfile + "\n"},
+        {format1({mtrk("00 90 3C 40")}, 2), std::string(msg::getoverindex) + "\n" + msg::cutfile + "\n"},
+        {format1({hexbytes("58 59 5A 57 00 00 01 00 00")}, 1), "Skipped chunk, name : XYZW\n" + std::string(msg::seekoverindex) + "\n" + msg::cutfile + "\n"},
     };
     for (const fatalcase& test : cases) {
         EXPECT_EXIT(
