@@ -1,5 +1,7 @@
 #include "driver/run.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -217,7 +219,7 @@ void writewave(const cmdline& line, std::uint16_t tones) {
 // Standard output carries what --help, --version and -i were asked for, so
 // losing it (a closed pipe, a full device) is a write error, not a success.
 void flushanswer() {
-    if (std::fflush(stdout) != 0)
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
         fatalmsg(msg::cantwrite, stdoutname);
 }
 
@@ -238,7 +240,7 @@ int run(int argc, const char* const* argv) {
     }
     console.verbose = line.verbose;
     console.quiet = line.quiet;
-    console.fileonstdout = line.outputname == stdoutname;
+    console.fileonstdout = descriptorofname(line.outputname) == STDOUT_FILENO;
     console.outputname = line.outputname;
     for (const std::string& argument : line.ignored)
         warnmsg(msg::ignoredargument, shown(argument).c_str());
@@ -261,13 +263,17 @@ int run(int argc, const char* const* argv) {
         writepianoroll(output(), *state.inspection);
         facts = summaryof(*state.inspection);
     }
-    state.output->commit();
+    // The picture of -i is put in place only once its summary has been shown.
+    if (!line.inspect)
+        state.output->commit();
     if (!line.rtttl)
         infomsg(msg::stored, static_cast<int>(line.include ? counts.tonecount : counts.storedcount),
                 static_cast<int>(counts.tonecount));
     printsummary(facts);
-    if (line.inspect)
+    if (line.inspect) {
         flushanswer();
+        state.output->commit();
+    }
     shutdown();
     return 0;
 }

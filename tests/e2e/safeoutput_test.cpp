@@ -91,7 +91,8 @@ TEST(earlierOutput, staysByteForByteAfterAFailure) {
     const std::string tune = asstring(shorttune());
     const failurecase cases[] = {
         {{"song.mid", "Title"}, "song.mid", "MThd", "song.notes", -1,
-         "midifread::midifread() attempted to over-index FileBuffer\n"},
+         "midifread::midifread() attempted to over-index FileBuffer\n"
+         "The file is shorter than its header says (a damaged or cut file)\n"},
         {{"-s", "song.mid"}, "song.mid", "RIFF", "song.out", -1, "First junk must be MThd\n"},
         {{"-w", "song.mid"}, "song.mid", tune, "song.wav", 3000, "Error - can't write 'song.wav'\n"},
         {{"-m", "-w", "song.mid"}, "song.mid", tune, "song.wav", 1000, "Error - can't write 'song.wav'\n"},
@@ -213,7 +214,7 @@ TEST(consolePipes, closedStreamsLeaveTheFileWithoutConsoleLines) {
         std::vector<std::string> args;
         std::vector<int> closed;
         const char* output;
-        int status;  // 1 where the lost standard output carried the summary asked for
+        int status;  // 1, and no file, where the lost standard output carried the summary asked for
     } cases[] = {
         {{"-w", "song.mid"}, {0, 2}, "song.wav", 0},
         {{"-m", "-w", "song.mid"}, {0, 2}, "song.wav", 0},
@@ -230,7 +231,11 @@ TEST(consolePipes, closedStreamsLeaveTheFileWithoutConsoleLines) {
         runsettings closed;
         closed.closedstreams = c.closed;
         EXPECT_EQ(runtonwerk(dir.path(), c.args, closed).status, c.status);
-        EXPECT_EQ(readfile(dir / c.output), plain);
+        if (c.status == 0) {
+            EXPECT_EQ(readfile(dir / c.output), plain);
+        } else {
+            EXPECT_EQ(dir.entries(), std::vector<std::string>{"song.mid"});
+        }
     }
     tempdir dir;
     writefile(dir / "song.mid", shorttune());
