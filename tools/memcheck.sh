@@ -62,6 +62,7 @@ for tune in *.mid; do
   check "$tune without notes" 1 "$program" -c 16 "$tune" A Title
   head -c 40 "$tune" >cut.mid
   check "$tune cut" 1 "$program" -w cut.mid
+  check "$tune include to /dev/stdout" 0 "$program" -s -o /dev/stdout "$tune"
 done
 for text in *.txt; do
   echo "== $text"

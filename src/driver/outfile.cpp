@@ -100,7 +100,7 @@ int openfifo(const std::string& name) {
 // gets back when the output cannot be written whole.
 struct fileplace {
     off_t length = -1;   // bytes before the output; -1: no regular file
-    off_t offset = -1;   // where the descriptor stood (its end once more, when appending)
+    off_t offset = -1;   // where the descriptor stood, set again with the length
 };
 
 fileplace placeof(int descriptor) {
