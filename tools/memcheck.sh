@@ -53,6 +53,7 @@ for tune in *.mid; do
       check "$tune synth wave $shaping" 0 "$program" -m -w $shaping "$tune"
       check "$tune verbose $shaping" 0 "$program" -v -t 50 $shaping "$tune" C Title
       check "$tune inspect $shaping" 0 "$program" -i $shaping "$tune"
+      check "$tune melody $shaping" 0 "$program" -x $shaping "$tune"
       check "$tune limit $shaping" 0 "$program" -t 7 -w $shaping "$tune"
       check "$tune synth wave to standard output $shaping" 0 "$program" -m -w -o - $shaping "$tune"
     }

@@ -260,6 +260,7 @@ TEST(failedEnd, everyPipelineLeavesTheFolderAsItWas) {
         {{"-r", "tune.txt"}, "tune.txt", "tune.notes"},
         {{"-r", "-w", "tune.txt"}, "tune.txt", "tune.wav"},
         {{"-i", "song.mid"}, "song.mid", "song.svg"},
+        {{"-x", "song.mid"}, "song.mid", "song.rtttl"},
     };
     struct end {
         const char* label;
