@@ -80,11 +80,14 @@ inline constexpr char cantwrite[] = "Error - can't write '%s'";
 inline constexpr char sameasinput[] = "Error - output '%s' is the input file";
 inline constexpr char outofmemory[] = "Error - out of memory";
 inline constexpr char toolong[] = "File '%s' too long";
+inline constexpr char toolonguselarge[] = "File '%s' too long\nUse -l to read MIDI files of up to 16 MiB";
 inline constexpr char readingheader[] = "Error reading header";
 inline constexpr char readingtracks[] = "Error reading tracks";
 inline constexpr char processinglist[] = "Error processing list";
 inline constexpr char rtttlcut[] = "Warning - RTTTL text cut to %u bytes";
 inline constexpr char rtttlcontrol[] = "Error - control character in RTTTL text";
+inline constexpr char rtttlupper[] = "Warning - upper-case note letters play as pauses";
+inline constexpr char rtttlnonote[] = "Warning - no note in the RTTTL text";
 inline constexpr char converting[] = "Converting '%s' -> '%s'";
 inline constexpr char stored[] = "Stored %i of %i notes";
 inline constexpr char blockwritten[] = ".";
@@ -138,6 +141,9 @@ inline constexpr char transposedout[] = "Warning - %u notes left out: transposed
 inline constexpr char unterminatedtone[] =
     "Warning:Unterminated tone %u velocity %u on channel %u, next delay value=%u";
 inline constexpr char processingfirst[] = "Error:processingfirst != NULL";
+inline constexpr char pastlimit[] = "Warning - %u notes left out: past the tone limit of %u";
+inline constexpr char wrappedtimes[] =
+    "Warning - %u notes hold times of 8.192 s or more, which 16-bit tone records wrap";
 
 // Inspection summary: one fact per line, the label in a column of 18.
 inline constexpr char reportfile[] = "file              %s";
@@ -150,8 +156,12 @@ inline constexpr char reporttempo[] = "tempo             %lu us per quarter note
 inline constexpr char reportlength[] = "length            %s s";
 inline constexpr char reportuncut[] = "length uncut      %s s";
 inline constexpr char reportfound[] = "tones found       %u";
+inline constexpr char reporttransposed[] = "notes left out    %u (transposed out of range)";
 inline constexpr char reportdropped[] = "tones dropped     %u (no instrument class)";
 inline constexpr char reportdropkeys[] = "dropped           channel %u: keys %s";
+inline constexpr char reportpart[] = "part              %s s to %s s";
+inline constexpr char reportpartopen[] = "part              %s s to the end";
+inline constexpr char reportoutside[] = "tones outside     %u (outside the part)";
 inline constexpr char reportstored[] = "tones stored      %u of %u (tone limit %lu)";
 inline constexpr char reportcut[] = "limit cuts at     %s s";
 inline constexpr char reportstuck[] = "stuck notes       %u (ended at the tune's end)";
@@ -166,10 +176,12 @@ inline constexpr char reportmost[] = "most at once      %u, first at %s s";
 inline constexpr char reportover[] = "over %u at once   %s s";
 inline constexpr char classnone[] = "none";
 
-// Piano roll: the title line, the cut line's label, the percussion lane's and
-// the time axis's names.
+// Piano roll: the title line, the labels of the cut line and of the part's
+// ends, the percussion lane's and the time axis's names.
 inline constexpr char rolltitle[] = "%s: %u tones found, %u stored, %u dropped, %u stuck (tone limit %lu)";
 inline constexpr char rollcut[] = "tone limit %lu";
+inline constexpr char rollfrom[] = "from %s s";
+inline constexpr char rollto[] = "to %s s";
 inline constexpr char rolllane[] = "percussion";
 inline constexpr char rollaxis[] = "seconds";
 inline constexpr const char* classnames[12] = {

@@ -21,7 +21,9 @@
 #include "overview/tunetones.h"
 #include "midi/midifread.h"
 #include "ringgen/ringgen.h"
+#include "ringgen/rtttlletters.h"
 #include "synth/engine/multisynth.h"
+#include "tones/cutwarnings.h"
 #include "tones/midifconvert.h"
 #include "tones/tonerec.h"
 
@@ -120,7 +122,16 @@ std::size_t readrtttl(const cmdline& line) {
     return length;
 }
 
-void convertmidi(const cmdline& line, convertcounts& counts) {
+// Warns of a text that the generator plays as pauses, in part or in whole.
+void warnrtttl() {
+    const rtttlletters letters = rtttllettersof(state.text);
+    if (letters.uppercase)
+        warnmsg(msg::rtttlupper);
+    if (!letters.notes)
+        warnmsg(msg::rtttlnonote);
+}
+
+void convertmidi(const cmdline& line, convertsettings& settings, convertcounts& counts) {
     const std::uint32_t limit = line.wave ? std::min(line.tonelimit, wavelimit) : line.tonelimit;
     if (line.wave) {
         state.tonelist.reset(new (std::nothrow) tonerec[limit]);
@@ -131,7 +142,8 @@ void convertmidi(const cmdline& line, convertcounts& counts) {
     const bool upload = !line.include && !line.wave && !line.inspect;
     if (upload)
         outprintf(output(), "mod cmd RING open %s %c %s\r\n", line.synth ? "-m" : "", line.tag, line.title);
-    state.reader.reset(new (std::nothrow) midifread(output(), midifread::filecapacity));
+    state.reader.reset(new (std::nothrow) midifread(
+        output(), line.large ? midifread::largecapacity : midifread::filecapacity));
     if (state.reader == nullptr)
         fatalmsg(msg::outofmemory);
     midifread& reader = *state.reader;
@@ -139,24 +151,24 @@ void convertmidi(const cmdline& line, convertcounts& counts) {
     if (std::ferror(state.input))
         fatalmsg(msg::cantopen, shown(line.inputname).c_str());
     if (!loaded)
-        fatalmsg(msg::toolong, shown(line.inputname).c_str());
+        fatalmsg(line.large ? msg::toolong : msg::toolonguselarge, shown(line.inputname).c_str());
     if (!reader.midifheader())
         fatalmsg(msg::readingheader);
     if (!reader.midiftracks(line.filter))
         fatalmsg(msg::readingtracks);
     if (line.inspect) {
-        state.inspection.reset(new (std::nothrow) tunetones(line.inputname, limit));
+        state.inspection.reset(new (std::nothrow) tunetones(line.inputname, limit, line.part));
         if (state.inspection == nullptr)
             fatalmsg(msg::outofmemory);
         state.inspection->readfile(reader);
     }
-    convertsettings settings;
     settings.include = line.include;
     settings.wave = line.wave;
     settings.tonelimit = limit;
     settings.tonelist = state.tonelist.get();
     settings.observer = state.inspection.get();
     settings.speed = line.speed;
+    settings.part = line.part;
     if (!midifconvert(reader, settings, counts))
         fatalmsg(msg::processinglist);
     if (upload)
@@ -243,16 +255,17 @@ int run(int argc, const char* const* argv) {
     for (const std::string& argument : line.ignored)
         warnmsg(msg::ignoredargument, shown(argument).c_str());
     openfiles(line);
+    convertsettings settings;
     convertcounts counts;
     if (line.rtttl) {
         const std::size_t length = readrtttl(line);
-        if (!line.wave) {
-            if (hascontrol(state.text, length))
-                fatalmsg(msg::rtttlcontrol);
+        if (!line.wave && hascontrol(state.text, length))
+            fatalmsg(msg::rtttlcontrol);
+        warnrtttl();
+        if (!line.wave)
             outprintf(output(), "mod cmd RING rtttl %c %s\r\n", line.tag, state.text);
-        }
     } else {
-        convertmidi(line, counts);
+        convertmidi(line, settings, counts);
     }
     if (line.wave)
         writewave(line, static_cast<std::uint16_t>(counts.storedcount));
@@ -262,9 +275,11 @@ int run(int argc, const char* const* argv) {
         facts = summaryof(*state.inspection);
     }
     state.output->commit();
-    if (!line.rtttl)
+    if (!line.rtttl) {
         infomsg(msg::stored, static_cast<int>(line.include ? counts.tonecount : counts.storedcount),
                 static_cast<int>(counts.tonecount));
+        warncuts(settings, counts);
+    }
     printsummary(facts);
     if (line.inspect)
         flushanswer();

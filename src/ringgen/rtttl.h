@@ -17,6 +17,7 @@ struct rtttlsettings {
 struct rtttlnote {
     std::uint16_t frequency;  // tenths of a hertz; 0 for a pause
     std::uint32_t length;     // samples at 8000 per second
+    char letter;              // the note's letter as written; '\0' at the end of the text
 };
 
 // Reads the name and settings parts of the NUL-terminated text into settings

@@ -161,7 +161,7 @@ TEST(commandLine, toneLimitNumbers) {
         const char* stored;
     };
     const limitcase cases[] = {
-        {"abc", "Stored 0 of 1 notes\n"},
+        {"abc", "Stored 0 of 1 notes\nWarning - 1 notes left out: past the tone limit of 0\n"},
         {" +1x", "Stored 1 of 1 notes\n"},
         {"-1", "Stored 1 of 1 notes\n"},
         {"99999999999999999999", "Stored 1 of 1 notes\n"},

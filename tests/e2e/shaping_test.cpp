@@ -197,12 +197,19 @@ TEST(shapingOptions, everyPipelineGivesWhatTheTuneChangedByHandGives) {
             std::string err = plain.run.err;
             const std::string changed = "= " + std::to_string(c.same.tempo) + "\n";
             err.replace(err.find(changed), changed.size(), "= " + std::to_string(t.tempo) + "\n");
+            std::string out = withouttempo(plain.run.out);
             if (c.leftout > 0) {
                 const std::size_t end = err.find(" End of track\n") + 14;
                 err.insert(end, transposedout(c.leftout));
+                // The inspection's summary counts them after the tones found.
+                if (!out.empty()) {
+                    char line[80];
+                    std::snprintf(line, sizeof line, msg::reporttransposed, c.leftout);
+                    out.insert(out.find('\n', out.find("tones found")) + 1, std::string(line) + "\n");
+                }
             }
             EXPECT_EQ(shaped.run.status, plain.run.status);
-            EXPECT_EQ(withouttempo(shaped.run.out), withouttempo(plain.run.out));
+            EXPECT_EQ(withouttempo(shaped.run.out), out);
             EXPECT_EQ(shaped.run.err, err);
             EXPECT_EQ(shaped.entries, plain.entries);
             EXPECT_EQ(shaped.output, plain.output);
