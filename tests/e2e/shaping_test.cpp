@@ -295,7 +295,7 @@ TEST(shapingOptions, rtttlRunsAcceptThemUnchanged) {
         for (const tempdir* dir : {&plain, &shaped})
             writefile(*dir / "tune.txt", std::string("x:d=4,o=6,b=63:c,d,e\r\n"));
         const runresult before = runtonwerk(plain.path(), form);
-        std::vector<std::string> args{"-c", "2", "-k", "12", "-b", "1000"};
+        std::vector<std::string> args{"-c", "2", "-k", "12", "-b", "1000", "-f", "1", "-e", "2", "-l"};
         args.insert(args.end(), form.begin(), form.end());
         const runresult after = runtonwerk(shaped.path(), args);
         EXPECT_EQ(after.status, 0);
