@@ -21,9 +21,12 @@
 #include "overview/tunetones.h"
 #include "midi/midifread.h"
 #include "ringgen/ringgen.h"
+#include "ringgen/rtttl.h"
 #include "ringgen/rtttlletters.h"
+#include "ringgen/rtttlwrite.h"
 #include "synth/engine/multisynth.h"
 #include "tones/cutwarnings.h"
+#include "tones/melody.h"
 #include "tones/midifconvert.h"
 #include "tones/tonerec.h"
 
@@ -36,8 +39,6 @@ constexpr unsigned midiblocks = 200;
 constexpr unsigned rtttlblocks = 100;
 // The renderers count tones in 16 bits.
 constexpr std::uint32_t wavelimit = 65535;
-// An RTTTL text is read in one piece of at most this many bytes (plus its end).
-constexpr std::size_t rtttlcapacity = 2047;
 // The synthesizer plays at most this many seconds of a tune, and only once.
 constexpr std::uint16_t synthlimit = 3000;
 constexpr std::uint8_t synthrepeat = 0;
@@ -54,6 +55,7 @@ constexpr std::uint16_t rtttlsustain = 600, rtttlrelease = 20;
 // shutdown from any path.
 struct runstate {
     std::unique_ptr<tunetones> inspection;
+    std::unique_ptr<melodypicker> melody;
     std::unique_ptr<multisynth> synth;
     std::unique_ptr<ringgen> ringer;
     std::unique_ptr<tonerec[]> tonelist;
@@ -72,6 +74,7 @@ void discardrun() {
 
 void releaserun() {
     state.inspection.reset();
+    state.melody.reset();
     state.synth.reset();
     state.ringer.reset();
     state.tonelist.reset();
@@ -139,7 +142,7 @@ void convertmidi(const cmdline& line, convertsettings& settings, convertcounts& 
             fatalmsg(msg::outofmemory);
     }
     infomsg(msg::converting, shown(line.inputname).c_str(), shown(line.outputname).c_str());
-    const bool upload = !line.include && !line.wave && !line.inspect;
+    const bool upload = line.upload();
     if (upload)
         outprintf(output(), "mod cmd RING open %s %c %s\r\n", line.synth ? "-m" : "", line.tag, line.title);
     state.reader.reset(new (std::nothrow) midifread(
@@ -162,11 +165,18 @@ void convertmidi(const cmdline& line, convertsettings& settings, convertcounts& 
             fatalmsg(msg::outofmemory);
         state.inspection->readfile(reader);
     }
+    if (line.melody) {
+        state.melody.reset(new (std::nothrow) melodypicker(line.speed));
+        if (state.melody == nullptr)
+            fatalmsg(msg::outofmemory);
+    }
     settings.include = line.include;
     settings.wave = line.wave;
     settings.tonelimit = limit;
     settings.tonelist = state.tonelist.get();
     settings.observer = state.inspection.get();
+    if (line.melody)
+        settings.observer = state.melody.get();
     settings.speed = line.speed;
     settings.part = line.part;
     if (!midifconvert(reader, settings, counts))
@@ -175,14 +185,25 @@ void convertmidi(const cmdline& line, convertsettings& settings, convertcounts& 
         outprintf(output(), "mod cmd RING close\r\n");
 }
 
+// Writes the melody of the converted tones as one RTTTL line; a tune without
+// a melody note is fatal.
+rtttlmade writemelody(const cmdline& line) {
+    const melody tune = state.melody->take();
+    if (tune.notes.empty())
+        fatalmsg(msg::nomelody);
+    const rtttlmade made = rtttlwrite(tune, rtttlname(line.inputname));
+    outwrite(output(), made.text.data(), made.text.size());
+    return made;
+}
+
 // Writes one block of A-law bytes and its progress dot.
 void writeblock(const std::uint8_t* bytes) {
     outwrite(output(), bytes, blocksamples);
     progressmsg(msg::blockwritten);
 }
 
-unsigned rendersynth(std::uint16_t tones) {
-    state.synth.reset(new (std::nothrow) multisynth(state.tonelist.get(), tones, synthrepeat, synthlimit));
+unsigned rendersynth(std::uint16_t tones, std::uint32_t storeroom) {
+    state.synth.reset(new (std::nothrow) multisynth(state.tonelist.get(), tones, synthrepeat, synthlimit, storeroom));
     if (state.synth == nullptr)
         fatalmsg(msg::outofmemory);
     unsigned blocks = 0;
@@ -217,10 +238,10 @@ unsigned renderring(const cmdline& line, std::uint16_t tones) {
 
 // Sample data after room for the header, the header last, once the length is
 // known.
-void writewave(const cmdline& line, std::uint16_t tones) {
+void writewave(const cmdline& line, std::uint16_t tones, std::uint32_t storeroom) {
     wavheader header{};
     outwrite(output(), &header, sizeof header);
-    const unsigned blocks = line.synth ? rendersynth(tones) : renderring(line, tones);
+    const unsigned blocks = line.synth ? rendersynth(tones, storeroom) : renderring(line, tones);
     wavheaderfill(header, blocks * blocksamples, wavalaw);
     state.output->rewritestart(&header, sizeof header);
     progressmsg(msg::wavewritten);
@@ -235,7 +256,7 @@ void flushanswer() {
 
 }  // namespace
 
-int run(int argc, const char* const* argv) {
+int run(int argc, const char* const* argv, std::uint32_t storeroom) {
     console.release = releaserun;
     console.discard = discardrun;
     const cmdline line = parsecmdline(argc, argv);
@@ -267,8 +288,11 @@ int run(int argc, const char* const* argv) {
     } else {
         convertmidi(line, settings, counts);
     }
+    rtttlmade melodytext;
+    if (line.melody)
+        melodytext = writemelody(line);
     if (line.wave)
-        writewave(line, static_cast<std::uint16_t>(counts.storedcount));
+        writewave(line, static_cast<std::uint16_t>(counts.storedcount), storeroom);
     summary facts;
     if (line.inspect) {
         writepianoroll(output(), *state.inspection);
@@ -280,6 +304,8 @@ int run(int argc, const char* const* argv) {
                 static_cast<int>(counts.tonecount));
         warncuts(settings, counts);
     }
+    if (melodytext.held < melodytext.count)
+        warnmsg(msg::melodycut, static_cast<unsigned>(melodytext.held), static_cast<unsigned>(melodytext.count));
     printsummary(facts);
     if (line.inspect)
         flushanswer();

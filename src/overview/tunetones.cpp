@@ -11,6 +11,8 @@ tunetones::tunetones(std::string filename, std::uint32_t tonelimit, const tunepa
 void tunetones::readfile(const midifread& reader) {
     format_ = reader.format();
     trackcount_ = reader.trackcount();
+    tracksread_ = reader.tracksread();
+    cuttrack_ = reader.cuttrack();
     tracknames_ = reader.tracknames();
     transposedout_ = reader.transposedout();
     std::uint64_t tick = 0;

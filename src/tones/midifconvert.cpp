@@ -201,7 +201,7 @@ private:
 };
 
 tonedetail detailof(const tonenode& tone, const toneline& line, const toneline& whole, bool stored, bool inpart) {
-    return tonedetail{line, whole, tone.channel, tone.key, tone.program, stored, inpart, !tone.closed};
+    return tonedetail{line, whole, tone.channel, tone.key, tone.program, stored, inpart, !tone.closed, tone.tempo};
 }
 
 // A tone record's delay and duration hold 16 bits.

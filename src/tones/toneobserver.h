@@ -18,6 +18,7 @@ struct tonedetail {
     bool stored = false;          // within the part and the tone limit
     bool inpart = true;           // the part keeps it
     bool stuck = false;           // no note-off came; the tone ends with the tune
+    std::uint32_t tempo = 0;      // microseconds per quarter note in force at the note-on
 };
 
 class toneobserver {

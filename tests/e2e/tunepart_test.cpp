@@ -82,6 +82,8 @@ TEST(tunepart, everyPipelineGivesWhatTheTuneOfThePartGives) {
         {{"-w", "song.mid"}, "song.wav"},
         {{"-m", "-w", "song.mid"}, "song.wav"},
         {{"-t", "2", "-w", "song.mid"}, "song.wav"},
+        {{"-x", "song.mid"}, "song.rtttl"},
+        {{"-t", "2", "-x", "song.mid"}, "song.rtttl"},
     };
     for (const pipeline& form : pipelines) {
         SCOPED_TRACE(form.args.front());
