@@ -9,6 +9,7 @@
 
 #ifdef __cplusplus
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ struct options {
     std::uint16_t channels = 0xFFFF;       // -c, -d: bit c set converts MIDI channel c + 1
     std::int8_t transpose = 0;             // -k: semitones, -48..48, percussion kept
     std::uint16_t speed = 100;             // -b: percent of the tune's tempo, 10..1000
+    std::uint32_t from = 0;                // -f: the part kept starts here, in 8 kHz periods after -b
+    std::optional<std::uint32_t> to;       // -e: and ends here, after from; none: at the tune's end
+    bool large = false;                    // -l: MIDI files of up to 16 MiB, not only below 65500 bytes
     char tag = ' ';                        // upload files: the directory letter; a blank lets the device choose
     std::string title;                     // MIDI upload files: the title in the directory listing
     std::string inputname = "tune.mid";    // the input as messages and the piano roll name it

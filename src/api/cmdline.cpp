@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "api/longoptions.h"
+#include "api/parttime.h"
 #include "console/messages.h"
 #include "console/textscan.h"
 #include "midi/notefilter.h"
@@ -170,6 +171,7 @@ bool parseoptions(const arguments& argv, int& next, cmdline& line, flags& given,
             return false;
         switch (option[1]) {
         case 'i': case 'I': given.inspect = true; break;
+        case 'l': case 'L': settings.large = true; break;
         case 'm': case 'M': given.synth = true; break;
         case 'q': case 'Q': settings.quiet = true; break;
         case 'r': case 'R': given.rtttl = true; break;
@@ -211,6 +213,18 @@ bool parseoptions(const arguments& argv, int& next, cmdline& line, flags& given,
             settings.speed = static_cast<std::uint16_t>(speed);
             break;
         }
+        case 'f': case 'F':
+        case 'e': case 'E': {
+            const char* time = argv.value(next);
+            std::uint32_t periods = 0;
+            if (time == nullptr || !parsetime(time, periods))
+                return false;
+            if (option[1] == 'f' || option[1] == 'F')
+                settings.from = periods;
+            else
+                settings.to = periods;
+            break;
+        }
         case 'o': case 'O':
             output = argv.value(next);
             if (output == nullptr)
@@ -221,6 +235,9 @@ bool parseoptions(const arguments& argv, int& next, cmdline& line, flags& given,
         }
     }
     message = conflictof(given);
+    // A part must end after it starts; known only once both are read.
+    if (message == nullptr && settings.to.has_value() && *settings.to <= settings.from)
+        message = msg::badflag;
     if (message == nullptr && next >= argv.count())
         message = msg::missfilename;
     return message == nullptr;

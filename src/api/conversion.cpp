@@ -17,9 +17,11 @@
 #include "overview/tunetones.h"
 #include "ringgen/ringgen.h"
 #include "ringgen/rtttl.h"
+#include "ringgen/rtttlletters.h"
 #include "ringgen/rtttlwrite.h"
 #include "synth/engine/multisynth.h"
 #include "synth/voices/voicestore.h"
+#include "tones/cutwarnings.h"
 #include "tones/melody.h"
 #include "tones/midifconvert.h"
 #include "tones/tonerec.h"
@@ -83,6 +85,7 @@ struct conversionrun {
     runhost& host;
     console& con;
     outputsink output;
+    convertsettings conversion;
     convertcounts counts;
     std::unique_ptr<tonerec[]> tonelist;
     std::unique_ptr<tunetones> inspection;
@@ -130,14 +133,23 @@ bool readrtttl(conversionrun& run) {
     return true;
 }
 
+// Warns of a text that the generator plays as pauses, in part or in whole.
+void warnrtttl(conversionrun& run) {
+    const rtttlletters letters = rtttllettersof(run.text);
+    if (letters.uppercase)
+        run.con.warn(msg::rtttlupper);
+    if (!letters.notes)
+        run.con.warn(msg::rtttlnonote);
+}
+
 bool convertrtttl(conversionrun& run) {
     if (!readrtttl(run))
         return false;
-    if (run.settings.output == make::wave)
-        return true;
-    if (hascontrol(run.text, run.textlength))
+    const bool wave = run.settings.output == make::wave;
+    if (!wave && hascontrol(run.text, run.textlength))
         return run.con.error(msg::rtttlcontrol);
-    return uploadrtttl(run.output, run.settings.tag, run.text);
+    warnrtttl(run);
+    return wave || uploadrtttl(run.output, run.settings.tag, run.text);
 }
 
 bool convertmidi(conversionrun& run) {
@@ -150,21 +162,22 @@ bool convertmidi(conversionrun& run) {
     const bool upload = isupload(settings);
     if (upload && !uploadopen(run.output, settings.player == renderer::synth, settings.tag, settings.title))
         return false;
-    midifread reader(run.con, midifread::filecapacity);
+    midifread reader(run.con, settings.large ? midifread::largecapacity : midifread::filecapacity);
     const bool loaded = reader.midifload(run.host.input());
     if (run.host.input().failed())
         return run.con.error(msg::cantopen, shown(settings.inputname).c_str());
     if (!loaded)
-        return run.con.error(msg::toolong, shown(settings.inputname).c_str());
+        return run.con.error(settings.large ? msg::toolong : msg::toolonguselarge, shown(settings.inputname).c_str());
     if (!reader.midifheader() || !reader.midiftracks(notefilter{settings.channels, settings.transpose}))
         return false;
+    const tunepart part{settings.from, settings.to};
     if (settings.output == make::inspect) {
-        run.inspection = std::make_unique<tunetones>(settings.inputname, limit);
+        run.inspection = std::make_unique<tunetones>(settings.inputname, limit, part);
         run.inspection->readfile(reader);
     }
     if (settings.output == make::melody)
         run.melody = std::make_unique<melodypicker>(settings.speed);
-    convertsettings conversion;
+    convertsettings& conversion = run.conversion;
     conversion.output = &run.output;
     conversion.include = settings.output == make::include;
     conversion.wave = wave;
@@ -172,6 +185,7 @@ bool convertmidi(conversionrun& run) {
     conversion.tonelist = run.tonelist.get();
     conversion.observer = run.melody != nullptr ? static_cast<toneobserver*>(run.melody.get()) : run.inspection.get();
     conversion.speed = settings.speed;
+    conversion.part = part;
     if (!midifconvert(reader, conversion, run.counts, run.con))
         return false;
     return !upload || uploadclose(run.output);
@@ -256,10 +270,10 @@ bool flushanswer(conversionrun& run) {
 
 }  // namespace
 
-void setconsole(console& con, const options& settings) {
+void setconsole(console& con, const options& settings, bool fileonstdout) {
     con.settings.verbose = settings.verbose;
     con.settings.quiet = settings.quiet;
-    con.settings.fileonstdout = settings.outputname == stdoutname;
+    con.settings.fileonstdout = fileonstdout;
 }
 
 bool runconversion(const options& settings, runhost& host, console& con) {
@@ -279,17 +293,21 @@ bool runconversion(const options& settings, runhost& host, console& con) {
             return false;
         facts = summaryof(*run.inspection);
     }
-    if (!run.output.commit())
+    // The picture of -i is put in place only once its summary has been shown.
+    const bool inspect = settings.output == make::inspect;
+    if (!inspect && !run.output.commit())
         return false;
-    if (!rtttl)
+    if (!rtttl) {
         con.info(msg::stored,
                  static_cast<int>(settings.output == make::include ? run.counts.tonecount : run.counts.storedcount),
                  static_cast<int>(run.counts.tonecount));
+        warncuts(run.conversion, run.counts, con);
+    }
     if (run.melodytext.held < run.melodytext.count)
         con.warn(msg::melodycut, static_cast<unsigned>(run.melodytext.held),
                  static_cast<unsigned>(run.melodytext.count));
     printsummary(facts, con);
-    return settings.output != make::inspect || flushanswer(run);
+    return !inspect || (flushanswer(run) && run.output.commit());
 }
 
 int conversionstatus(const options& settings, runhost& host, console& con) {

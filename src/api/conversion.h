@@ -8,8 +8,9 @@
 
 namespace tonwerk {
 
-// Sets the console up as the options ask.
-void setconsole(console& con, const options& settings);
+// Sets the console up as the options ask, for an output that goes to
+// standard output or not.
+void setconsole(console& con, const options& settings, bool fileonstdout);
 
 // Runs the conversion that the options ask for: opens the input and the output through the host, converts, completes
 // the output and reports. False after an error, which the console has shown,

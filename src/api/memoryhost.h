@@ -22,6 +22,7 @@ public:
     bool write(const void* data, std::size_t size) override { return held_.write(data, size); }
     bool rewritestart(const void* data, std::size_t size) override { return held_.rewritestart(data, size); }
     void discard() override { held_.bytes.clear(); }
+    bool onstdout(const std::string& name) override { return name == stdoutname; }
     bool flushout() override { return true; }
 
     std::string outtext;

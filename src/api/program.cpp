@@ -22,7 +22,7 @@ int runprogram(const std::vector<std::string>& args, runhost& host, console& con
         con.error(msg::cantwrite, stdoutname);
         return 1;
     }
-    setconsole(con, line.settings);
+    setconsole(con, line.settings, host.onstdout(line.settings.outputname));
     for (const std::string& argument : line.ignored)
         con.warn(msg::ignoredargument, shown(argument).c_str());
     return conversionstatus(line.settings, host, con);

@@ -34,6 +34,9 @@ public:
     virtual bool commit() = 0;
     // Removes the unfinished output, if any; allocates nothing.
     virtual void discard() = 0;
+    // True when the output of that name goes to standard output, where
+    // traces then make way for it.
+    virtual bool onstdout(const std::string& name) = 0;
     // Hands on what standard output holds (an answer or a summary asked
     // for); false when it was lost.
     virtual bool flushout() = 0;

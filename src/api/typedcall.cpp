@@ -28,7 +28,7 @@ const char* conflictof(const options& settings) {
 conversion convert(const std::vector<std::uint8_t>& input, const options& settings) {
     byteshost host(input);
     console con(host);
-    setconsole(con, settings);
+    setconsole(con, settings, host.onstdout(settings.outputname));
     conversion result;
     if (const char* conflict = conflictof(settings)) {
         con.error("%s", conflict);

@@ -4,9 +4,13 @@
 // beside it, named with a leading '.', and renamed over it only once complete:
 // an existing file stays as it was until then, and an interrupted or failed run
 // leaves the directory as it found it. A symbolic link is followed, and its
-// target replaced. Standard output ("-") and anything else that is not a
-// regular file (a device, a FIFO) get the whole output in one go at the end,
-// held in memory until then; they are never removed.
+// target replaced. Standard output ("-"), a name that leads to a descriptor
+// the program has open (/dev/stdout, /dev/fd/N), and anything else that is not
+// a regular file (a device, a FIFO) get the whole output in one go at the end,
+// held in memory until then; they are never removed. A descriptor is written
+// at its place: appended when it was opened for appending, at its offset
+// otherwise, and a regular file behind it gets its length back when the
+// output cannot be written whole.
 #pragma once
 
 #include <sys/types.h>
@@ -14,6 +18,8 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+
+#include "driver/descriptorname.h"
 
 namespace tonwerk {
 
@@ -26,8 +32,9 @@ public:
     outfile& operator=(const outfile&) = delete;
 
     // Prepares the output for name ("-": standard output); false when the
-    // name cannot be created, or an existing file may not be written. Every
-    // failure for want of memory here and below throws std::bad_alloc.
+    // name cannot be created, an existing file may not be written, or a FIFO
+    // gets no reader within a few seconds. Every failure for want of memory
+    // here and below throws std::bad_alloc.
     bool open(const std::string& name);
 
     // Appends size bytes; false when the write failed.

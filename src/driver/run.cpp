@@ -1,5 +1,7 @@
 #include "driver/run.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include "api/runhost.h"
 #include "console/console.h"
 #include "console/messages.h"
+#include "driver/descriptorname.h"
 #include "driver/outfile.h"
 
 namespace tonwerk {
@@ -58,7 +61,8 @@ public:
     bool rewritestart(const void* data, std::size_t size) override { return output_.rewritestart(data, size); }
     bool commit() override { return output_.commit(); }
     void discard() override { output_.discard(); }
-    bool flushout() override { return std::fflush(stdout) == 0; }
+    bool onstdout(const std::string& name) override { return descriptorofname(name) == STDOUT_FILENO; }
+    bool flushout() override { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
 
 private:
     filesource input_;

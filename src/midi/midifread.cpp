@@ -53,7 +53,7 @@ bool midifread::midifclaim(std::uint32_t count, const char* overindex) {
         return false;
     const bool pastdata = std::uint64_t{position_} + count > dataend_;
     if (chunktrack_ == 0)
-        return !pastdata || midiffail("%s", overindex);
+        return !pastdata || midiffail("%s\n%s", overindex, msg::cutfile);
     // A chunk that the file holds whole is damaged when its events run past
     // its end; one that the file cuts short ends with the loaded data.
     if (count > chunkleft_ && std::uint64_t{position_} + chunkleft_ <= dataend_)

@@ -46,6 +46,9 @@ constexpr std::uint64_t labelsteps[] = {1, 2, 5, 10, 15, 30, 60, 120, 300, 600};
 constexpr unsigned leastopacity = 25;
 constexpr unsigned opacityperlevel = 5;
 constexpr unsigned fadedivisor = 4;
+// Time outside the part lies under a thin grey; its ends are marked in green.
+constexpr const char* partshade = "#808080";
+constexpr const char* partcolour = "#2a7f3f";
 
 // One colour per instrument class, told apart on screen and on paper.
 constexpr const char* classcolours[instclass::count] = {
@@ -58,7 +61,7 @@ bool ispercussion(const tonedetail& detail) {
 }
 
 std::uint32_t svgwidth(const tunetones& tones, const rollscale& scale) {
-    const std::uint64_t plot = tones.length(false) / scale.samplesperpixel + 1;
+    const std::uint64_t plot = tones.tunelength() / scale.samplesperpixel + 1;
     return std::max<std::uint32_t>(static_cast<std::uint32_t>(scale.plotleft + plot + rightmargin), smallestwidth);
 }
 
@@ -147,33 +150,38 @@ void writeaxis(bytesink& sink, const rollscale& scale, std::uint32_t right, std:
               msg::rollaxis);
 }
 
+void writetone(bytesink& sink, const placedtone& tone, const rollscale& scale) {
+    const tonedetail& detail = tone.detail;
+    const std::uint32_t left = xof(scale, tone.tunestart);
+    const std::uint32_t width = std::max<std::uint32_t>(xof(scale, tone.tunestart + detail.line.duration) - left, 1);
+    const bool percussion = ispercussion(detail);
+    const std::uint32_t top = percussion ? scale.lanetop + (scale.percussionkeys[detail.key] - 1u) * lanerowheight
+                                         : scale.plottop + (scale.highestkey - foldkey(detail.key)) * pitchrowheight;
+    const std::uint32_t height = (percussion ? lanerowheight : pitchrowheight) - 1;
+    unsigned opacity = leastopacity + opacityperlevel * std::min<unsigned>(detail.line.level, 15);
+    if (!detail.stored)
+        opacity /= fadedivisor;
+    sinkprintf(sink, "<rect x=\"%u\" y=\"%u\" width=\"%u\" height=\"%u\" fill=\"%s\" fill-opacity=\"%u.%02u\"/>\n",
+              left, top, width, height, classcolours[detail.line.instclass % instclass::count], opacity / 100,
+              opacity % 100);
+}
+
+// The stored tones, or the faded ones: beyond the tone limit or outside the part.
 void writetones(bytesink& sink, const tunetones& tones, const rollscale& scale, bool stored) {
     sinkprintf(sink, "<g id=\"%s\">\n", stored ? "tones" : "beyond");
-    for (const placedtone& tone : tones.tones()) {
-        const tonedetail& detail = tone.detail;
-        if (detail.stored != stored)
-            continue;
-        const std::uint32_t left = xof(scale, tone.start);
-        const std::uint32_t width = std::max<std::uint32_t>(xof(scale, tone.start + detail.line.duration) - left, 1);
-        const bool percussion = ispercussion(detail);
-        const std::uint32_t top =
-            percussion ? scale.lanetop + (scale.percussionkeys[detail.key] - 1u) * lanerowheight
-                       : scale.plottop + (scale.highestkey - foldkey(detail.key)) * pitchrowheight;
-        const std::uint32_t height = (percussion ? lanerowheight : pitchrowheight) - 1;
-        unsigned opacity = leastopacity + opacityperlevel * std::min<unsigned>(detail.line.level, 15);
-        if (!stored)
-            opacity /= fadedivisor;
-        sinkprintf(sink, "<rect x=\"%u\" y=\"%u\" width=\"%u\" height=\"%u\" fill=\"%s\" fill-opacity=\"%u.%02u\"/>\n",
-                  left, top, width, height, classcolours[detail.line.instclass % instclass::count], opacity / 100,
-                  opacity % 100);
-    }
+    for (const placedtone& tone : tones.tones())
+        if (tone.detail.stored == stored)
+            writetone(sink, tone, scale);
+    if (!stored)
+        for (const placedtone& tone : tones.outsidetones())
+            writetone(sink, tone, scale);
     sinkprintf(sink, "</g>\n");
 }
 
 void writecut(bytesink& sink, const tunetones& tones, const rollscale& scale) {
     if (!tones.cut())
         return;
-    const std::uint32_t x = xof(scale, tones.cutstart());
+    const std::uint32_t x = xof(scale, tones.tones()[tones.storedcount()].tunestart);
     sinkprintf(sink, "<g id=\"cut\">\n<line x1=\"%u\" y1=\"%u\" x2=\"%u\" y2=\"%u\" stroke=\"#000000\" stroke-width=\"2\"/>"
                       "<text x=\"%u\" y=\"%u\">",
               x, scale.plottop - cutlabelroom + 4, x, axisof(scale), x + 4, scale.plottop - 6);
@@ -181,11 +189,43 @@ void writecut(bytesink& sink, const tunetones& tones, const rollscale& scale) {
     sinkprintf(sink, "</text>\n</g>\n");
 }
 
+// A part less than the whole tune: the time outside it shaded, a line at each
+// of its ends with the end's time.
+void writepart(bytesink& sink, const tunetones& tones, const rollscale& scale, std::uint32_t right) {
+    if (!tones.partial())
+        return;
+    const std::uint32_t top = scale.plottop;
+    const std::uint32_t bottom = axisof(scale);
+    const tunepart& part = tones.part();
+    const std::uint32_t from = std::min(xof(scale, part.from), right);
+    const std::uint32_t to = part.to.has_value() ? std::min(xof(scale, *part.to), right) : right;
+    sinkprintf(sink, "<g id=\"part\">\n");
+    const auto shade = [&](std::uint32_t left, std::uint32_t end) {
+        if (end > left)
+            sinkprintf(sink, "<rect x=\"%u\" y=\"%u\" width=\"%u\" height=\"%u\" fill=\"%s\" fill-opacity=\"0.15\"/>\n",
+                      left, top, end - left, bottom - top, partshade);
+    };
+    shade(scale.plotleft, from);
+    shade(to, right);
+    const auto mark = [&](std::uint32_t x, const char* label, std::uint64_t samples) {
+        sinkprintf(sink, "<line x1=\"%u\" y1=\"%u\" x2=\"%u\" y2=\"%u\" stroke=\"%s\" stroke-width=\"2\"/>"
+                          "<text x=\"%u\" y=\"%u\" fill=\"%s\">",
+                  x, top, x, bottom, partcolour, x + 4, top + 10, partcolour);
+        sinkprintf(sink, label, secondstext(samples).c_str());
+        sinkprintf(sink, "</text>\n");
+    };
+    if (part.from > 0)
+        mark(from, msg::rollfrom, part.from);
+    if (part.to.has_value())
+        mark(to, msg::rollto, *part.to);
+    sinkprintf(sink, "</g>\n");
+}
+
 }  // namespace
 
 rollscale rollscaleof(const tunetones& tones) {
     rollscale scale;
-    const std::uint64_t length = tones.length(false);
+    const std::uint64_t length = tones.tunelength();
     const std::uint64_t aimed = (length + aimedwidth - 1) / aimedwidth;
     scale.samplesperpixel = std::max(std::clamp(aimed, fewestsamplesperpixel, mostsamplesperpixel),
                                      (length + widestplot - 1) / widestplot);
@@ -195,12 +235,14 @@ rollscale rollscaleof(const tunetones& tones) {
     scale.plottop = legendtop + legendrows * legendrow + cutlabelroom;
     std::uint8_t lowest = 255, highest = 0;
     bool keys[std::size(scale.percussionkeys)] = {};
-    for (const placedtone& tone : tones.tones()) {
-        if (ispercussion(tone.detail)) {
-            keys[tone.detail.key] = true;
-        } else {
-            lowest = std::min(lowest, foldkey(tone.detail.key));
-            highest = std::max(highest, foldkey(tone.detail.key));
+    for (const std::vector<placedtone>* placed : {&tones.tones(), &tones.outsidetones()}) {
+        for (const placedtone& tone : *placed) {
+            if (ispercussion(tone.detail)) {
+                keys[tone.detail.key] = true;
+            } else {
+                lowest = std::min(lowest, foldkey(tone.detail.key));
+                highest = std::max(highest, foldkey(tone.detail.key));
+            }
         }
     }
     if (lowest <= highest) {
@@ -226,7 +268,8 @@ bool writepianoroll(bytesink& sink, const tunetones& tones) {
                       "viewBox=\"0 0 %u %u\" font-family=\"sans-serif\" font-size=\"11\">\n"
                       "<rect x=\"0\" y=\"0\" width=\"%u\" height=\"%u\" fill=\"#ffffff\"/>\n",
               width, height, width, height, width, height);
-    const auto found = static_cast<unsigned>(tones.tones().size() + tones.droppedtones().size());
+    const auto found = static_cast<unsigned>(tones.tones().size() + tones.outsidetones().size() +
+                                             tones.droppedtones().size());
     sinkprintf(sink, "<text x=\"8\" y=\"18\" font-size=\"14\">");
     sinkprintf(sink, msg::rolltitle, xmltext(tones.filename()).c_str(), found, unsigned{tones.storedcount()},
               static_cast<unsigned>(tones.droppedtones().size()), unsigned{tones.stuckcount()},
@@ -235,7 +278,8 @@ bool writepianoroll(bytesink& sink, const tunetones& tones) {
     writelegend(sink, width);
     writepitchgrid(sink, scale, right);
     writelane(sink, scale, right);
-    writeaxis(sink, scale, right, tones.length(false));
+    writeaxis(sink, scale, right, tones.tunelength());
+    writepart(sink, tones, scale, right);
     writetones(sink, tones, scale, false);
     writetones(sink, tones, scale, true);
     writecut(sink, tones, scale);

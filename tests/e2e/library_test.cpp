@@ -160,7 +160,8 @@ TEST(typedCall, errorsLeaveNoOutputAndRefusedPairsAreNamed) {
     EXPECT_EQ(damaged.status, 1);
     EXPECT_EQ(damaged.output, std::vector<std::uint8_t>{});
     EXPECT_EQ(damaged.err, "Converting 'song.mid' -> 'song.notes'\n"
-                           "midifread::midifread() attempted to over-index FileBuffer\n");
+                           "midifread::midifread() attempted to over-index FileBuffer\n"
+                           "The file is shorter than its header says (a damaged or cut file)\n");
     options synthrtttl = typed("tune.txt", "tune.wav", make::wave, renderer::synth);
     const conversion refused = convert({'x'}, synthrtttl);
     EXPECT_EQ(refused.status, 1);

@@ -60,6 +60,9 @@ inline std::vector<pipelinecase> everypipeline(const std::vector<file>& folder) 
             cases.push_back({tune + " verbose" + shaped, with({"-v", "-t", "50"}, {"C", "Title"})});
             cases.push_back({tune + " inspect" + shaped, with({"-i"}, {})});
             cases.push_back({tune + " melody" + shaped, with({"-x"}, {})});
+            cases.push_back({tune + " part" + shaped, with({"-f", "0:01.5", "-e", "4.25", "-s"}, {})});
+            cases.push_back({tune + " synth part" + shaped, with({"-f", "1", "-e", "3", "-m", "-w"}, {})});
+            cases.push_back({tune + " inspect part" + shaped, with({"-f", "1", "-e", "3", "-i"}, {})});
             cases.push_back({tune + " limit" + shaped, with({"-t", "7", "-w"}, {})});
             cases.push_back({tune + " to stdout" + shaped, with({"-q", "-o", "-", "-s"}, {})});
         }

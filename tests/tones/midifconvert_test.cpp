@@ -272,7 +272,7 @@ TEST(midifconvert, zeroTimeBaseIsAnError) {
 TEST(midifconvert, tuneWithoutNoteOnIsAnError) {
     tune t(96, {{tempo(0, 500000), off(10, 60)}});
     t.convert({}, false);
-    EXPECT_EQ(t.errors(), "Error:processingfirst != NULL\n");
+    EXPECT_EQ(t.errors(), "Error:processingfirst != NULL\nThe file holds no note to convert\n");
     EXPECT_EQ(t.text(), "");
 }
 
