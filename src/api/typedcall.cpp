@@ -20,6 +20,8 @@ const char* conflictof(const options& settings) {
         return msg::ambiguousrm;
     if (rtttl && settings.output == make::melody)
         return msg::ambiguousxr;
+    if (settings.to.has_value() && *settings.to <= settings.from)
+        return msg::badflag;
     return nullptr;
 }
 
