@@ -9,7 +9,6 @@
 
   const element = (id) => document.getElementById(id);
   const form = element('tonwerk');
-  const svgspace = 'http://www.w3.org/2000/svg';
 
   // File name suffixes of the two inputs, for a file whose first bytes do not
   // tell (a MIDI file starts with its "MThd" header chunk).
@@ -324,19 +323,23 @@
     const list = element('outputs');
     list.textContent = '';
     for (const [name, bytes] of outputs) {
-      const link = document.createElement('a');
-      const base = name.split('/').pop();
-      link.href = fileurl(bytes, mediatype(name));
-      link.download = base;
-      link.type = mediatype(name);
-      link.className = 'download';
-      link.textContent = `Download ${base} (${bytecount(bytes.length)})`;
-      list.append(link);
+      list.append(downloadlink(name, bytes, fileurl(bytes, mediatype(name))));
       if (name.endsWith('.wav'))
         preview.load(bytes);
       else if (!name.endsWith('.svg'))
-        list.append(contents(base, bytes));
+        list.append(contents(name.split('/').pop(), bytes));
     }
+  }
+
+  function downloadlink(name, bytes, url) {
+    const link = document.createElement('a');
+    const base = name.split('/').pop();
+    link.href = url;
+    link.download = base;
+    link.type = mediatype(name);
+    link.className = 'download';
+    link.textContent = `Download ${base} (${bytecount(bytes.length)})`;
+    return link;
   }
 
   // The lines of an upload, include or RTTTL file, folded away until asked for.
@@ -380,10 +383,13 @@
   }
 
   // After a run the status takes the focus, with the downloads and the
-  // player below it in view.
+  // player below it in view, and as much of the roll above as there is room.
   function showresult() {
-    element('result').scrollIntoView({ block: 'start' });
-    element('runstatus').focus({ preventScroll: true });
+    const status = element('runstatus');
+    element('result').scrollIntoView({ block: 'nearest' });
+    if (status.getBoundingClientRect().top < element('scroller').getBoundingClientRect().top)
+      element('result').scrollIntoView({ block: 'start' });
+    status.focus({ preventScroll: true });
   }
 
   async function convert(event) {
@@ -456,6 +462,7 @@
       return;
     inspected = wanted;
     clearTimeout(inspecttimer);
+    forgetpicture();
     if (wanted)
       inspecttimer = setTimeout(inspect, inspectdelay);
     else
@@ -490,6 +497,17 @@
       showfile(lastline(result.stderr));
     const picture = outputsof(result.files, given).find(([name]) => name.endsWith('.svg'));
     showroll(failed || !picture ? null : rollof(text(picture[1]), text(result.stdout), picture[0]));
+    forgetpicture();
+    if (!failed && picture)
+      element('rolldownload').append(downloadlink(picture[0], picture[1], URL.createObjectURL(new Blob([picture[1]], { type: mediatype(picture[0]) }))));
+  }
+
+  // The picture of -i is offered for download only while it matches the inputs.
+  function forgetpicture() {
+    const download = element('rolldownload');
+    if (download.firstChild)
+      URL.revokeObjectURL(download.firstChild.href);
+    download.textContent = '';
   }
 
   // The tones of the program's piano roll (its -i picture), placed in time:
@@ -537,15 +555,6 @@
 
   const roll = { model: null, zoom: 1, drag: null, width: 0, labelwidth: 56, plotwidth: 0 };
 
-  function make(tag, attributes, parent) {
-    const node = document.createElementNS(svgspace, tag);
-    for (const [name, given] of Object.entries(attributes))
-      node.setAttribute(name, String(given));
-    if (parent)
-      parent.append(node);
-    return node;
-  }
-
   function showroll(model) {
     roll.model = model;
     roll.zoom = 1;
@@ -556,8 +565,9 @@
     legend.textContent = '';
     for (const [fill, name] of model.classes) {
       const entry = document.createElement('li');
-      const swatch = make('svg', { width: 12, height: 12, 'aria-hidden': 'true' });
-      make('rect', { width: 12, height: 12, fill }, swatch);
+      const swatch = document.createElement('span');
+      swatch.className = 'swatch';
+      swatch.style.background = fill;
       entry.append(swatch, name);
       legend.append(entry);
     }
@@ -574,83 +584,99 @@
   }
 
   function secondsat(clientx) {
-    const box = element('rollpicture').getBoundingClientRect();
+    const box = element('rollpaper').getBoundingClientRect();
     const seconds = (clientx - box.left - roll.labelwidth) / roll.plotwidth * roll.model.length;
     return Math.min(Math.max(seconds, 0), roll.model.length);
   }
 
-  // Draws the roll with the whole tune across the view at zoom 1.
+  // Draws the roll with the whole tune across the view at zoom 1: the pitch
+  // and percussion rows, the tones as the program coloured and faded them,
+  // the time axis and the tone limit's cut.
   function drawroll() {
     const model = roll.model;
     const picture = element('rollpicture');
     const view = element('rollview');
-    for (const node of [...picture.childNodes])
-      if (node.id !== 'rolltitle')
-        node.remove();
     const height = model.bottom - model.top + 22;
     roll.width = Math.max(Math.floor(view.clientWidth * roll.zoom), 200);
     roll.plotwidth = roll.width - roll.labelwidth - 10;
-    picture.setAttribute('width', roll.width);
-    picture.setAttribute('height', height);
-    picture.setAttribute('viewBox', `0 ${model.top} ${roll.width} ${height}`);
-    element('rolltitle').textContent = `Piano roll of ${model.name}, ${timeof(model.length, 1)} long: ` +
-      `${model.tones.length} tones of ${model.classes.map(([, name]) => name).join(', ')}`;
-    make('rect', { x: roll.labelwidth, y: model.top, width: roll.plotwidth, height: model.bottom - model.top, fill: '#ffffff' }, picture);
+    const ratio = window.devicePixelRatio || 1;
+    picture.width = Math.round(roll.width * ratio);
+    picture.height = Math.round(height * ratio);
+    picture.style.width = roll.width + 'px';
+    picture.style.height = height + 'px';
+    element('rollpaper').style.width = roll.width + 'px';
+    picture.setAttribute('aria-label', `Piano roll of ${model.name}, ${timeof(model.length, 1)} long: ` +
+      `${model.tones.length} tones of ${model.classes.map(([, name]) => name).join(', ')}` +
+      (model.cut === null ? '' : `, cut by the ${model.cuttext} at ${timeof(model.cut, 1)}`));
+    const pen = picture.getContext('2d');
+    pen.setTransform(ratio, 0, 0, ratio, 0, -model.top * ratio);
+    pen.fillStyle = '#ffffff';
+    pen.fillRect(0, model.top, roll.width, height);
+    pen.strokeStyle = '#dddddd';
+    pen.lineWidth = 1;
     for (const y of model.rows)
-      make('line', { x1: roll.labelwidth, x2: roll.labelwidth + roll.plotwidth, y1: y, y2: y, stroke: '#dddddd' }, picture);
+      line(pen, roll.labelwidth, y, roll.labelwidth + roll.plotwidth, y);
+    pen.fillStyle = '#1b1d21';
     for (const label of model.labels) {
-      const placed = make('text', label.lane ? { x: roll.labelwidth, y: label.y, 'font-size': 9 }
-        : { x: roll.labelwidth - 6, y: label.y, 'text-anchor': 'end', 'font-size': label.small ? 9 : 11 }, picture);
-      placed.textContent = label.text;
+      pen.font = `${label.small || label.lane ? 9 : 11}px sans-serif`;
+      pen.textAlign = label.lane ? 'left' : 'right';
+      pen.fillText(label.text, label.lane ? roll.labelwidth : roll.labelwidth - 6, label.y);
     }
-    const tones = make('g', {}, picture);
     for (const tone of model.tones) {
-      make('rect', { x: xof(tone.start).toFixed(1), y: tone.top, height: tone.height, fill: tone.fill,
-        width: Math.max(tone.length / model.length * roll.plotwidth, 1).toFixed(1), 'fill-opacity': tone.opacity }, tones);
+      pen.globalAlpha = Number(tone.opacity);
+      pen.fillStyle = tone.fill;
+      pen.fillRect(xof(tone.start), tone.top, Math.max(tone.length / model.length * roll.plotwidth, 1), tone.height);
     }
-    make('line', { x1: roll.labelwidth, x2: roll.labelwidth + roll.plotwidth, y1: model.bottom, y2: model.bottom, stroke: '#000000' }, picture);
+    pen.globalAlpha = 1;
+    pen.strokeStyle = '#000000';
+    pen.fillStyle = '#000000';
+    line(pen, roll.labelwidth, model.bottom, roll.labelwidth + roll.plotwidth, model.bottom);
+    pen.font = '11px sans-serif';
+    pen.textAlign = 'center';
     const step = [1, 2, 5, 10, 15, 30, 60, 120, 300, 600].find((seconds) => seconds / model.length * roll.plotwidth >= 50) || 1200;
     for (let second = 0; second <= model.length; second += step) {
-      make('line', { x1: xof(second), x2: xof(second), y1: model.bottom, y2: model.bottom + 4, stroke: '#000000' }, picture);
-      make('text', { x: xof(second), y: model.bottom + 16, 'text-anchor': 'middle', 'font-size': 11 }, picture)
-        .textContent = step >= 60 || model.length >= 60 ? timeof(second, 0) : String(second);
+      line(pen, xof(second), model.bottom, xof(second), model.bottom + 4);
+      pen.fillText(model.length >= 60 ? timeof(second, 0) : String(second), xof(second), model.bottom + 16);
     }
     if (model.cut !== null) {
-      make('line', { id: 'rollcut', x1: xof(model.cut), x2: xof(model.cut), y1: model.top, y2: model.bottom, stroke: '#000000', 'stroke-width': 2 }, picture);
-      make('text', { x: xof(model.cut) + 4, y: model.top + 10, 'font-size': 11 }, picture).textContent = model.cuttext;
+      pen.lineWidth = 2;
+      line(pen, xof(model.cut), model.top, xof(model.cut), model.bottom);
+      pen.textAlign = 'left';
+      pen.fillText(model.cuttext, xof(model.cut) + 4, model.top + 10);
     }
-    make('rect', { id: 'rollpart', y: model.top, height: model.bottom - model.top, fill: '#0b5cad', 'fill-opacity': 0.18, visibility: 'hidden' }, picture);
-    make('line', { id: 'playhead', y1: model.top, y2: model.bottom, stroke: '#a4161a', 'stroke-width': 2, visibility: 'hidden' }, picture);
-    picture.classList.toggle('draggable', supported.has('-f') || supported.has('-e'));
+    element('rollpaper').classList.toggle('draggable', supported.has('-f') || supported.has('-e'));
     drawpart();
     preview.show();
+  }
+
+  function line(pen, x1, y1, x2, y2) {
+    pen.beginPath();
+    pen.moveTo(x1, y1);
+    pen.lineTo(x2, y2);
+    pen.stroke();
   }
 
   // The part chosen in the start and end fields, shaded on the roll.
   function drawpart() {
     const part = element('rollpart');
-    if (!roll.model || !part)
+    if (!roll.model)
       return;
+    const length = roll.model.length;
     const from = value('from') === '' ? 0 : secondsof(value('from'));
-    const to = value('to') === '' ? roll.model.length : secondsof(value('to'));
-    const chosen = (value('from') !== '' || value('to') !== '') && !Number.isNaN(from) && !Number.isNaN(to) && to > from;
-    part.setAttribute('visibility', chosen ? 'visible' : 'hidden');
-    if (chosen) {
-      part.setAttribute('x', xof(Math.min(from, roll.model.length)));
-      part.setAttribute('width', Math.max(xof(Math.min(to, roll.model.length)) - xof(Math.min(from, roll.model.length)), 1));
+    const to = value('to') === '' ? length : secondsof(value('to'));
+    part.hidden = !((value('from') !== '' || value('to') !== '') && !Number.isNaN(from) && !Number.isNaN(to) && to > from);
+    if (!part.hidden) {
+      part.style.left = xof(Math.min(from, length)) + 'px';
+      part.style.width = Math.max(xof(Math.min(to, length)) - xof(Math.min(from, length)), 1) + 'px';
     }
   }
 
   function drawplayhead(seconds) {
     const head = element('playhead');
-    if (!roll.model || !head)
-      return;
-    const at = seconds === null ? null : (shown ? shown.part : 0) + seconds;
-    head.setAttribute('visibility', at === null || at > roll.model.length ? 'hidden' : 'visible');
-    if (at !== null) {
-      head.setAttribute('x1', xof(at));
-      head.setAttribute('x2', xof(at));
-    }
+    const at = seconds === null || !roll.model ? null : (shown ? shown.part : 0) + seconds;
+    head.hidden = at === null || at > roll.model.length;
+    if (!head.hidden)
+      head.style.left = xof(at) + 'px';
   }
 
   function setzoom(zoom) {
@@ -665,7 +691,7 @@
 
   // Dragging across the roll sets the start and end fields, as if typed.
   function setupdrag() {
-    const picture = element('rollpicture');
+    const picture = element('rollpaper');
     const round = (seconds) => String(Math.round(seconds * 10) / 10);
     picture.addEventListener('pointerdown', (event) => {
       if (!roll.model || !(supported.has('-f') || supported.has('-e')) || event.button !== 0)
