@@ -3,7 +3,8 @@
 # and every tune of the benchmark suite (as compare_peer.py lays it out beside
 # the program), with the voice store at its full room, with no room, and with
 # room for only a few voices, so that it fills and lets voices go. Two builds
-# whose lists are equal make the same bytes.
+# whose lists are equal make the same bytes. A run the program refuses is a
+# "refused" line, and the script then ends with status 1.
 # Usage: bench/guard.sh BUILD-FOLDER   (built with -DTONWERK_BENCH=ON)
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -12,6 +13,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp examples/*.mid "$work"
 [ -d "$build/suite" ] && cp "$build"/suite/*.mid "$work"
+refused=0
 for room in 8388608 0 100000; do
   for limit in 65535 2000; do
     for tune in "$work"/*.mid; do
@@ -20,8 +22,13 @@ for room in 8388608 0 100000; do
         echo "$(sha256sum < "$base.wav" | cut -c1-64) $room $limit $(basename "$tune")"
       else
         echo "refused $room $limit $(basename "$tune")"
+        refused=$((refused + 1))
       fi
       rm -f "$base.wav"
     done
   done
 done
+if [ "$refused" -gt 0 ]; then
+  echo "guard.sh: $refused runs refused (is $build built with -DTONWERK_BENCH=ON?)" >&2
+  exit 1
+fi

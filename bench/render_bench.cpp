@@ -10,7 +10,6 @@
 #include "benchtunes.h"
 #include "ringgen/ringgen.h"
 #include "synth/engine/multisynth.h"
-#include "synth/speed/voicestore.h"
 
 namespace tonwerk::bench {
 namespace {
@@ -35,11 +34,7 @@ void BM_multisynth(benchmark::State& state) {
     std::int16_t block[blocksamples];
     std::uint64_t samples = 0;
     for (auto _ : state) {
-        // Each run starts with no voices kept, as a run of the program does.
-        state.PauseTiming();
-        setstorelimit(0);
-        setstorelimit(storelimit);
-        state.ResumeTiming();
+        // Each engine starts with no voices kept, as a run of the program does.
         auto engine = std::make_unique<multisynth>(tones.data(), static_cast<std::uint16_t>(tones.size()), 0, 3000);
         while (engine->stillplaying) {
             std::fill(std::begin(block), std::end(block), std::int16_t{0});

@@ -2,9 +2,10 @@
 """Writes the MIDI fuzzer's starting inputs into the given folder.
 
 Each input is two bytes that choose the command line (see fuzz_midi.cpp)
-followed by a MIDI file: the example tunes under several command lines, and
-files of dense notes whose sizes lie around the 65,500-byte limit, so that
-both the largest accepted file and the smallest refused one are there.
+followed by a MIDI file: the example tunes under several command lines, the
+example tunes cut short (inside each track chunk, and without their last
+byte), and files of dense notes whose sizes lie around the 65,500-byte limit,
+so that both the largest accepted file and the smallest refused one are there.
 """
 import pathlib
 import struct
@@ -21,6 +22,8 @@ CHOICES = [0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x18, 0x22, 0x43, 0x64, 0x80]
 LIMIT = 65500
 # Second byte: the tone limit where "-t" is chosen.
 TONELIMIT = 5
+# Command-line choices for the cut tunes: upload, -w, -m -w, -m -i, -v upload.
+CUTCHOICES = [0x00, 0x03, 0x04, 0x06, 0x10]
 
 
 def densefile(size):
@@ -44,6 +47,19 @@ def densefile(size):
     raise ValueError(size)
 
 
+def cutpoints(data):
+    """Lengths at which the file ends inside one of its track chunks: the
+    middle of every chunk after the header, and one byte short of the whole."""
+    points = {len(data) - 1}
+    at = 0
+    while at + 8 <= len(data):
+        length = struct.unpack(">I", data[at + 4:at + 8])[0]
+        if at > 0:
+            points.add(min(at + 8 + length // 2, len(data) - 1))
+        at += 8 + length
+    return sorted(points)
+
+
 def main():
     folder = pathlib.Path(sys.argv[1])
     examples = pathlib.Path(sys.argv[2])
@@ -52,6 +68,10 @@ def main():
         data = tune.read_bytes()
         for choice in CHOICES:
             (folder / f"{tune.stem}-{choice:02x}").write_bytes(bytes([choice, TONELIMIT]) + data)
+        for point in cutpoints(data):
+            for choice in CUTCHOICES:
+                (folder / f"{tune.stem}-cut{point}-{choice:02x}").write_bytes(
+                    bytes([choice, TONELIMIT]) + data[:point])
     for size in range(LIMIT - 3, LIMIT + 2):
         data = densefile(size)
         for choice in (0x00, 0x02, 0x04, 0x83):

@@ -4,12 +4,11 @@
 #include <cstdlib>
 
 #include "driver/run.h"
-#include "synth/speed/voicestore.h"
 
 int main(int argc, char** argv) {
     if (argc < 2)
         return 2;
-    tonwerk::setstorelimit(static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 10)));
+    const auto room = static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 10));
     argv[1] = argv[0];
-    return tonwerk::run(argc - 1, argv + 1);
+    return tonwerk::run(argc - 1, argv + 1, room);
 }

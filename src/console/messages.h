@@ -50,15 +50,24 @@ inline constexpr char usage[] =
     "             '-b 150' is half as fast again.\n"
     "    -i       inspects instead of writing an upload file: a summary\n"
     "             on standard output and a piano roll in base.svg.\n"
+    "    -x       writes the melody, the highest note at each start off\n"
+    "             the percussion channel, as an RTTTL text in base.rtttl\n"
+    "             instead of an upload file.\n"
     "\n"
     "added options for every form, each before the file name:\n"
     "    -q       shows only warnings and errors, no progress dots.\n"
     "    -o path  writes the output to path, '-o -' to standard output.\n"
     "    --       ends the options: the next argument is the file name.\n"
+    "\n"
+    "long names of the options, each before the file name:\n"
+    "    --synth -m, --wave -w, --include -s, --rtttl -r, --verbose -v,\n"
+    "    --inspect -i, --quiet -q, --melody -x, and with a value, as the\n"
+    "    next argument or after '=' ('--output=path'): --tones -t,\n"
+    "    --channels -c, --drop -d, --transpose -k, --speed -b, --output -o.\n"
     "'tonwerk --help' prints this text, 'tonwerk --version' the version.\n";
 
-// The answer to --version, with the project's version.
-inline constexpr char version[] = "tonwerk %s\n";
+// The answer to --version, with the project's version and its licence.
+inline constexpr char version[] = "tonwerk %s\nLicense: MIT\n";
 
 // Command line.
 inline constexpr char badflag[] = "Error - bad flag";
@@ -68,6 +77,10 @@ inline constexpr char ambiguousrm[] = "Error - ambigous flags (-n and -m)";
 inline constexpr char ambiguousis[] = "Error - ambigous flags (-i and -s)";
 inline constexpr char ambiguousiw[] = "Error - ambigous flags (-i and -w)";
 inline constexpr char ambiguouscd[] = "Error - ambigous flags (-c and -d)";
+inline constexpr char ambiguousxs[] = "Error - ambigous flags (-x and -s)";
+inline constexpr char ambiguousxw[] = "Error - ambigous flags (-x and -w)";
+inline constexpr char ambiguousxr[] = "Error - ambigous flags (-x and -r)";
+inline constexpr char ambiguousxi[] = "Error - ambigous flags (-x and -i)";
 inline constexpr char missfilename[] = "Error - miss filename";
 inline constexpr char misstitle[] = "Error - miss title";
 inline constexpr char titlecontrol[] = "Error - control character in title";
@@ -87,6 +100,8 @@ inline constexpr char rtttlcut[] = "Warning - RTTTL text cut to %u bytes";
 inline constexpr char rtttlcontrol[] = "Error - control character in RTTTL text";
 inline constexpr char converting[] = "Converting '%s' -> '%s'";
 inline constexpr char stored[] = "Stored %i of %i notes";
+inline constexpr char nomelody[] = "Error - no note for the melody";
+inline constexpr char melodycut[] = "Warning - RTTTL text holds the first %u of %u melody notes";
 inline constexpr char blockwritten[] = ".";
 inline constexpr char wavewritten[] = "\n";
 
@@ -107,6 +122,8 @@ inline constexpr char timeformatzero[] = "TimeFormat 0 ticks/quarter note - not 
 // Track chunks.
 inline constexpr char illegalstatus[] = "illegal status %u";
 inline constexpr char trackoverrun[] = "Error - track %u overruns its chunk";
+inline constexpr char trackcut[] = "Warning - the file ends inside track %u: its last event is lost";
+inline constexpr char tracksmissing[] = "Warning - the file ends after %u of %u tracks";
 inline constexpr char skippedchunk[] = "Skipped chunk, name : %s";
 inline constexpr char skippedtrack[] = "Skipped track %u of Type 2 File";
 inline constexpr char sysex[] = "%lu Skipped SysEx Event len %lu";
@@ -143,6 +160,8 @@ inline constexpr char processingfirst[] = "Error:processingfirst != NULL";
 inline constexpr char reportfile[] = "file              %s";
 inline constexpr char reportformat[] = "format            %u";
 inline constexpr char reporttracks[] = "tracks            %u";
+inline constexpr char reporttrackcut[] = "file ends         inside track %u: its last event is lost";
+inline constexpr char reporttracksmissing[] = "file ends         after %u of %u tracks";
 inline constexpr char reporttrackname[] = "track %-12u%s";
 inline constexpr char reporttimebase[] = "time base         %u ticks per quarter note";
 inline constexpr char reporttempos[] = "tempo changes     %u";

@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/messages.h"
 #include "console/textscan.h"
+#include "driver/longoptions.h"
 
 namespace tonwerk {
 
@@ -98,6 +99,9 @@ std::string outputnameof(const std::string& argument, const char* suffix) {
 }
 
 cmdline parsecmdline(int argc, const char* const* argv) {
+    const std::vector<const char*> words = shortspelled(argc, argv);
+    argc = static_cast<int>(words.size());
+    argv = words.data();
     if (argc < 2)
         usagemsg(nullptr);
     cmdline line;
@@ -127,6 +131,7 @@ cmdline parsecmdline(int argc, const char* const* argv) {
         case 's': case 'S': line.include = true; break;
         case 'v': case 'V': line.verbose = true; break;
         case 'w': case 'W': line.wave = true; break;
+        case 'x': case 'X': line.melody = true; break;
         case 't': case 'T':
             line.tonelimit = parselimit(optionvalue(argc, argv, next));
             break;
@@ -175,6 +180,14 @@ cmdline parsecmdline(int argc, const char* const* argv) {
         usagemsg(msg::ambiguousiw);
     if (line.keeplist && line.droplist)
         usagemsg(msg::ambiguouscd);
+    if (line.melody && line.include)
+        usagemsg(msg::ambiguousxs);
+    if (line.melody && line.wave)
+        usagemsg(msg::ambiguousxw);
+    if (line.melody && line.rtttl)
+        usagemsg(msg::ambiguousxr);
+    if (line.melody && line.inspect)
+        usagemsg(msg::ambiguousxi);
     if (next >= argc)
         usagemsg(msg::missfilename);
 
@@ -184,9 +197,10 @@ cmdline parsecmdline(int argc, const char* const* argv) {
                                         : outputnameof(file, line.include ? ".out"
                                                              : line.wave  ? ".wav"
                                                              : line.inspect ? ".svg"
+                                                             : line.melody  ? ".rtttl"
                                                                             : ".notes");
 
-    if (!line.include && !line.wave && !line.inspect) {
+    if (line.upload()) {
         if (next < argc && std::strlen(argv[next]) == 1 && isletter(argv[next][0]))
             line.tag = argv[next++][0];
         if (!line.rtttl) {

@@ -23,6 +23,7 @@ struct cmdline {
     bool verbose = false;            // -v
     bool inspect = false;            // -i: summary and piano roll instead of an upload file
     bool quiet = false;              // -q: warnings and errors only
+    bool melody = false;             // -x: the melody as an RTTTL text instead of an upload file
     std::uint32_t tonelimit = 2000;  // -t n
     notefilter filter;               // -c LIST, -d LIST, -k N: the notes converted
     bool keeplist = false;           // -c given
@@ -33,6 +34,9 @@ struct cmdline {
     std::string inputname;
     std::string outputname;          // "-o path" as given, or beside the input; "-": standard output
     std::vector<std::string> ignored;  // arguments after the last one taken
+
+    // An upload file, which takes a tag and, from a MIDI file, a title.
+    bool upload() const { return !include && !wave && !inspect && !melody; }
 };
 
 // Parses the arguments; every command-line error ends the run through usagemsg.

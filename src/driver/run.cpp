@@ -21,7 +21,10 @@
 #include "overview/tunetones.h"
 #include "midi/midifread.h"
 #include "ringgen/ringgen.h"
+#include "ringgen/rtttl.h"
+#include "ringgen/rtttlwrite.h"
 #include "synth/engine/multisynth.h"
+#include "tones/melody.h"
 #include "tones/midifconvert.h"
 #include "tones/tonerec.h"
 
@@ -34,8 +37,6 @@ constexpr unsigned midiblocks = 200;
 constexpr unsigned rtttlblocks = 100;
 // The renderers count tones in 16 bits.
 constexpr std::uint32_t wavelimit = 65535;
-// An RTTTL text is read in one piece of at most this many bytes (plus its end).
-constexpr std::size_t rtttlcapacity = 2047;
 // The synthesizer plays at most this many seconds of a tune, and only once.
 constexpr std::uint16_t synthlimit = 3000;
 constexpr std::uint8_t synthrepeat = 0;
@@ -52,6 +53,7 @@ constexpr std::uint16_t rtttlsustain = 600, rtttlrelease = 20;
 // shutdown from any path.
 struct runstate {
     std::unique_ptr<tunetones> inspection;
+    std::unique_ptr<melodypicker> melody;
     std::unique_ptr<multisynth> synth;
     std::unique_ptr<ringgen> ringer;
     std::unique_ptr<tonerec[]> tonelist;
@@ -70,6 +72,7 @@ void discardrun() {
 
 void releaserun() {
     state.inspection.reset();
+    state.melody.reset();
     state.synth.reset();
     state.ringer.reset();
     state.tonelist.reset();
@@ -128,7 +131,7 @@ void convertmidi(const cmdline& line, convertcounts& counts) {
             fatalmsg(msg::outofmemory);
     }
     infomsg(msg::converting, shown(line.inputname).c_str(), shown(line.outputname).c_str());
-    const bool upload = !line.include && !line.wave && !line.inspect;
+    const bool upload = line.upload();
     if (upload)
         outprintf(output(), "mod cmd RING open %s %c %s\r\n", line.synth ? "-m" : "", line.tag, line.title);
     state.reader.reset(new (std::nothrow) midifread(output(), midifread::filecapacity));
@@ -150,17 +153,35 @@ void convertmidi(const cmdline& line, convertcounts& counts) {
             fatalmsg(msg::outofmemory);
         state.inspection->readfile(reader);
     }
+    if (line.melody) {
+        state.melody.reset(new (std::nothrow) melodypicker(line.speed));
+        if (state.melody == nullptr)
+            fatalmsg(msg::outofmemory);
+    }
     convertsettings settings;
     settings.include = line.include;
     settings.wave = line.wave;
     settings.tonelimit = limit;
     settings.tonelist = state.tonelist.get();
     settings.observer = state.inspection.get();
+    if (line.melody)
+        settings.observer = state.melody.get();
     settings.speed = line.speed;
     if (!midifconvert(reader, settings, counts))
         fatalmsg(msg::processinglist);
     if (upload)
         outprintf(output(), "mod cmd RING close\r\n");
+}
+
+// Writes the melody of the converted tones as one RTTTL line; a tune without
+// a melody note is fatal.
+rtttlmade writemelody(const cmdline& line) {
+    const melody tune = state.melody->take();
+    if (tune.notes.empty())
+        fatalmsg(msg::nomelody);
+    const rtttlmade made = rtttlwrite(tune, rtttlname(line.inputname));
+    outwrite(output(), made.text.data(), made.text.size());
+    return made;
 }
 
 // Writes one block of A-law bytes and its progress dot.
@@ -169,8 +190,8 @@ void writeblock(const std::uint8_t* bytes) {
     progressmsg(msg::blockwritten);
 }
 
-unsigned rendersynth(std::uint16_t tones) {
-    state.synth.reset(new (std::nothrow) multisynth(state.tonelist.get(), tones, synthrepeat, synthlimit));
+unsigned rendersynth(std::uint16_t tones, std::uint32_t storeroom) {
+    state.synth.reset(new (std::nothrow) multisynth(state.tonelist.get(), tones, synthrepeat, synthlimit, storeroom));
     if (state.synth == nullptr)
         fatalmsg(msg::outofmemory);
     unsigned blocks = 0;
@@ -205,10 +226,10 @@ unsigned renderring(const cmdline& line, std::uint16_t tones) {
 
 // Sample data after room for the header, the header last, once the length is
 // known.
-void writewave(const cmdline& line, std::uint16_t tones) {
+void writewave(const cmdline& line, std::uint16_t tones, std::uint32_t storeroom) {
     wavheader header{};
     outwrite(output(), &header, sizeof header);
-    const unsigned blocks = line.synth ? rendersynth(tones) : renderring(line, tones);
+    const unsigned blocks = line.synth ? rendersynth(tones, storeroom) : renderring(line, tones);
     wavheaderfill(header, blocks * blocksamples, wavalaw);
     state.output->rewritestart(&header, sizeof header);
     progressmsg(msg::wavewritten);
@@ -223,7 +244,7 @@ void flushanswer() {
 
 }  // namespace
 
-int run(int argc, const char* const* argv) {
+int run(int argc, const char* const* argv, std::uint32_t storeroom) {
     console.release = releaserun;
     console.discard = discardrun;
     const cmdline line = parsecmdline(argc, argv);
@@ -254,8 +275,11 @@ int run(int argc, const char* const* argv) {
     } else {
         convertmidi(line, counts);
     }
+    rtttlmade melodytext;
+    if (line.melody)
+        melodytext = writemelody(line);
     if (line.wave)
-        writewave(line, static_cast<std::uint16_t>(counts.storedcount));
+        writewave(line, static_cast<std::uint16_t>(counts.storedcount), storeroom);
     summary facts;
     if (line.inspect) {
         writepianoroll(output(), *state.inspection);
@@ -265,6 +289,8 @@ int run(int argc, const char* const* argv) {
     if (!line.rtttl)
         infomsg(msg::stored, static_cast<int>(line.include ? counts.tonecount : counts.storedcount),
                 static_cast<int>(counts.tonecount));
+    if (melodytext.held < melodytext.count)
+        warnmsg(msg::melodycut, static_cast<unsigned>(melodytext.held), static_cast<unsigned>(melodytext.count));
     printsummary(facts);
     if (line.inspect)
         flushanswer();

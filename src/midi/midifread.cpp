@@ -40,32 +40,40 @@ bool midifread::midifload(std::FILE* input) {
     return position_ < capacity_;
 }
 
-void midifread::midifclaim(std::uint32_t count, const char* overindex) {
-    if (chunktrack_ != 0) {
-        if (count > chunkleft_)
-            fatalmsg(msg::trackoverrun, unsigned{chunktrack_});
-        chunkleft_ -= count;
+bool midifread::midifclaim(std::uint32_t count, const char* overindex) {
+    const bool pastdata = std::uint64_t{position_} + count > dataend_;
+    if (chunktrack_ == 0) {
+        if (pastdata)
+            fatalmsg("%s", overindex);
+        return true;
     }
-    if (std::uint64_t{position_} + count > dataend_)
-        fatalmsg("%s", overindex);
+    // A chunk that the file holds whole is damaged when its events run past
+    // its end; one that the file cuts short ends with the loaded data.
+    if (count > chunkleft_ && std::uint64_t{position_} + chunkleft_ <= dataend_)
+        fatalmsg(msg::trackoverrun, unsigned{chunktrack_});
+    if (pastdata)
+        return false;
+    chunkleft_ -= count;
+    return true;
 }
 
 bool midifread::midifget(void* destination, std::uint8_t size, std::uint16_t count) {
     const std::uint32_t total = std::uint32_t{size} * count;
-    midifclaim(total, msg::getoverindex);
+    if (!midifclaim(total, msg::getoverindex))
+        return false;
     std::memcpy(destination, buffer_ + position_, total);
     position_ += total;
     return true;
 }
 
 std::uint16_t midifread::midifword() {
-    std::uint8_t bytes[2];
+    std::uint8_t bytes[2] = {};
     midifget(bytes, 1, 2);
     return static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
 }
 
 std::uint32_t midifread::midifdword() {
-    std::uint8_t bytes[4];
+    std::uint8_t bytes[4] = {};
     midifget(bytes, 1, 4);
     return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
            std::uint32_t{bytes[2]} << 8 | bytes[3];
@@ -76,7 +84,10 @@ std::uint32_t midifread::midifvarint(std::uint8_t& bytecount) {
     bytecount = 0;
     std::uint8_t byte = 0;
     do {
-        midifget(&byte, 1, 1);
+        if (!midifget(&byte, 1, 1)) {
+            bytecount = 0;
+            return value;
+        }
         if (++bytecount > varintbytes) {
             tracemsg(msg::unterminatedvarint);
             return value;
@@ -86,15 +97,17 @@ std::uint32_t midifread::midifvarint(std::uint8_t& bytecount) {
     return value;
 }
 
-void midifread::midifseek(std::uint32_t count) {
-    midifclaim(count, msg::seekoverindex);
+bool midifread::midifseek(std::uint32_t count) {
+    if (!midifclaim(count, msg::seekoverindex))
+        return false;
     position_ += count;
+    return true;
 }
 
 bool midifread::midifheader() {
     dataend_ = position_;
     position_ = 0;
-    char name[4];
+    char name[4] = {};
     midifget(name, 1, 4);
     if (std::memcmp(name, "MThd", 4) != 0)
         fatalmsg(msg::notmthd);

@@ -17,7 +17,19 @@ struct trackevent {
     std::uint16_t track = 0;      // 1-based track chunk number
     std::uint16_t status = 0;     // status byte 0x80..0xFF
     std::uint32_t delta = 0;      // delta ticks; for stored note events the accumulated delta
-    std::uint8_t data[2] = {0, 0};
+    std::uint8_t data[2] = {0, 0};   // data bytes; of a meta event the first is its type
+};
+
+// Longest text of a meta event that the console shows.
+inline constexpr std::uint32_t metatextlimit = 49;
+
+// What an event holds beyond its status and data bytes (a meta event's type
+// is its first data byte): the length that a system-exclusive or meta event
+// announces, and the first bytes of a meta event, kept for its report.
+struct eventbody {
+    std::uint32_t length = 0;
+    std::uint32_t kept = 0;       // bytes of the length held in bytes; the rest is skipped
+    std::uint8_t bytes[metatextlimit];
 };
 
 // A track name meta event as the console shows it: cut to its first 49
@@ -42,20 +54,25 @@ public:
 
     // One read of the input into the buffer; false when the buffer was filled.
     bool midifload(std::FILE* input);
-    // Copies size × count bytes from the read position; over-index is fatal.
+    // Copies size × count bytes from the read position; false, copying nothing,
+    // when the file ends inside the track being parsed before they do; any
+    // other over-index is fatal.
     bool midifget(void* destination, std::uint8_t size, std::uint16_t count);
-    // Two bytes, first high.
+    // Two bytes, first high; outside a track, where over-index is fatal.
     std::uint16_t midifword();
-    // Four bytes, first highest.
+    // Four bytes, first highest; outside a track, where over-index is fatal.
     std::uint32_t midifdword();
-    // A variable-length quantity; bytecount receives the bytes consumed (1..5).
+    // A variable-length quantity; bytecount receives the bytes consumed (1..5),
+    // or 0 when the file ends inside the track being parsed before it does.
     std::uint32_t midifvarint(std::uint8_t& bytecount);
-    // Skips count bytes; over-index is fatal.
-    void midifseek(std::uint32_t count);
+    // Skips count bytes; false, skipping nothing, when the file ends inside the
+    // track being parsed before they do; any other over-index is fatal.
+    bool midifseek(std::uint32_t count);
     // Checks and reports the header chunk, starts the timeline with the time base.
     bool midifheader();
     // Parses every track chunk into the timeline, with the note events that the
-    // filter leaves out dropped as if the file did not hold them.
+    // filter leaves out dropped as if the file did not hold them. A file that
+    // ends inside a track or before all tracks gives what it holds, with a warning.
     bool midiftracks(const notefilter& filter);
 
     // Inserts a time-base node at distance 0.
@@ -80,16 +97,27 @@ public:
     std::FILE* output() const { return output_; }
     std::uint16_t format() const { return format_; }
     std::uint16_t trackcount() const { return trackcount_; }
+    // Track chunks read (skipped ones of format 2 included): below the track
+    // count when the file ends before the tracks it announces.
+    std::uint16_t tracksread() const { return tracksread_; }
+    // The 1-based track inside which the file ends, losing its last event; 0 for none.
+    std::uint16_t cuttrack() const { return cuttrack_; }
 
 private:
-    // Checks that count more bytes can be consumed: within the track chunk
-    // being parsed, if any, then within the loaded data (else overindex).
-    void midifclaim(std::uint32_t count, const char* overindex);
+    // Claims count more bytes: within the track chunk being parsed, if any, a
+    // claim past its end is fatal while the file holds the chunk whole, and
+    // one past the loaded data is refused (false); outside a track a claim
+    // past the loaded data is the fatal overindex.
+    bool midifclaim(std::uint32_t count, const char* overindex);
     // Parses the events of one track chunk of length bytes into the timeline.
     void midiftrack(std::uint16_t track, std::uint32_t length);
-    // Reads and reports the meta event after its status byte; true when it was
-    // a tempo stored accumulated + its delta ticks after the cursor.
-    bool midifmeta(const trackevent& event, std::uint32_t accumulated);
+    // Reads the next event of the track whole, the channel status of the
+    // track's last channel message standing in for a missing status byte;
+    // false when the file ends inside it.
+    bool midifevent(trackevent& event, eventbody& body, std::uint8_t runningstatus);
+    // Reports the meta event; true when it was a tempo stored accumulated +
+    // its delta ticks after the cursor.
+    bool midifmeta(const trackevent& event, const eventbody& body, std::uint32_t accumulated);
     // Reports the channel message; true when it was a note event, stored
     // accumulated + its delta ticks after the cursor.
     bool midifchannel(const trackevent& event, std::uint32_t accumulated);
@@ -100,6 +128,8 @@ private:
     std::FILE* output_;
     std::uint16_t format_ = 0;
     std::uint16_t trackcount_ = 0;
+    std::uint16_t tracksread_ = 0;
+    std::uint16_t cuttrack_ = 0;
     eventnode* first_ = nullptr;
     eventnode* cursor_ = nullptr;
     std::uint8_t program_[16];

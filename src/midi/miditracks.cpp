@@ -12,12 +12,12 @@ namespace tonwerk {
 
 namespace {
 
-// Longest text of a meta event shown on the console.
-constexpr std::uint32_t textlimit = 49;
 // Length of the only valid tempo meta event: a 24-bit big-endian value.
 constexpr std::uint32_t tempolength = 3;
 // Index of the generic "Text" name, used for every text meta type above it.
 constexpr std::uint8_t lasttextname = 8;
+// A chunk starts with its four-character name and its 32-bit length.
+constexpr std::uint32_t chunkheader = 8;
 
 constexpr std::uint8_t sysexstart = 0xF0;
 constexpr std::uint8_t sysexcontinue = 0xF7;
@@ -27,11 +27,13 @@ constexpr std::uint8_t metalasttext = 0x0F;
 constexpr std::uint8_t metaendoftrack = 0x2F;
 constexpr std::uint8_t metatempo = 0x51;
 
-// Data bytes that follow a status byte of 0x80 or above.
+// Data bytes that follow a status byte of 0x80 or above; of the system
+// messages the quarter frame (0xF1) and song select (0xF3) have one, the song
+// position (0xF2) two.
 std::uint8_t midifdatalen(std::uint8_t status) {
     if (status < 0xC0 || (status >= 0xE0 && status < 0xF0) || status == 0xF2)
         return 2;
-    if (status < 0xE0 || status == 0xF3)
+    if (status < 0xE0 || status == 0xF1 || status == 0xF3)
         return 1;
     return 0;
 }
@@ -47,14 +49,11 @@ void printable(const std::uint8_t* bytes, std::uint32_t count, char* text) {
     text[index] = '\0';
 }
 
-// Reads the first min(length, limit) bytes of a meta event and skips the rest;
-// returns how many were kept.
-std::uint32_t keepbytes(midifread& reader, std::uint8_t* bytes, std::uint32_t length,
-                        std::uint32_t limit) {
-    const std::uint32_t kept = std::min(length, limit);
-    reader.midifget(bytes, 1, static_cast<std::uint16_t>(kept));
-    reader.midifseek(length - kept);
-    return kept;
+// How many of a meta event's first bytes its report needs.
+std::uint32_t keptlimit(std::uint8_t type) {
+    if (type <= metalasttext)
+        return metatextlimit;
+    return type == metatempo ? tempolength : 0;
 }
 
 const char* othermetaname(std::uint8_t type) {
@@ -71,25 +70,33 @@ const char* othermetaname(std::uint8_t type) {
 bool midifread::midiftracks(const notefilter& filter) {
     filter_ = filter;
     transposedout_ = 0;
-    std::uint16_t seen = 0;
-    while (seen < trackcount_) {
-        std::uint8_t name[4];
+    tracksread_ = 0;
+    cuttrack_ = 0;
+    while (tracksread_ < trackcount_) {
+        if (dataend_ - position_ < chunkheader) {
+            warnmsg(msg::tracksmissing, unsigned{tracksread_}, unsigned{trackcount_});
+            break;
+        }
+        std::uint8_t name[4] = {};
         midifget(name, 1, 4);
         const std::uint32_t length = midifdword();
+        // A chunk that is only skipped and that the file cuts short is skipped
+        // to the file's end.
+        const std::uint32_t skip = std::min(length, dataend_ - position_);
         if (std::memcmp(name, "MTrk", 4) != 0) {
             char text[sizeof name + 1];
             printable(name, sizeof name, text);
             infomsg(msg::skippedchunk, text);
-            midifseek(length);
+            midifseek(skip);
             continue;
         }
-        ++seen;
-        if (format_ == 2 && seen > 1) {
-            infomsg(msg::skippedtrack, unsigned{seen});
-            midifseek(length);
+        ++tracksread_;
+        if (format_ == 2 && tracksread_ > 1) {
+            infomsg(msg::skippedtrack, unsigned{tracksread_});
+            midifseek(skip);
             continue;
         }
-        midiftrack(seen, length);
+        midiftrack(tracksread_, length);
     }
     if (transposedout_ > 0)
         warnmsg(msg::transposedout, static_cast<unsigned>(transposedout_));
@@ -105,27 +112,20 @@ void midifread::midiftrack(std::uint16_t track, std::uint32_t length) {
     while (chunkleft_ != 0) {
         trackevent event;
         event.track = track;
-        std::uint8_t bytecount = 0;
-        event.delta = midifvarint(bytecount);
-        std::uint8_t byte = 0;
-        midifget(&byte, 1, 1);
-        std::uint8_t status = byte;
-        std::uint8_t filled = 0;
-        if (byte < 0x80) {
-            if (runningstatus == 0)
-                fatalmsg(msg::illegalstatus, unsigned{byte});
-            status = runningstatus;
-            event.data[filled++] = byte;
+        eventbody body;
+        if (!midifevent(event, body, runningstatus)) {
+            // The rest of the data is the start of the lost event.
+            warnmsg(msg::trackcut, unsigned{track});
+            cuttrack_ = track;
+            position_ = dataend_;
+            break;
         }
-        event.status = status;
-        midifget(event.data + filled, 1, static_cast<std::uint16_t>(midifdatalen(status) - filled));
+        const auto status = static_cast<std::uint8_t>(event.status);
         bool stored = false;
         if (status == sysexstart || status == sysexcontinue) {
-            const std::uint32_t skip = midifvarint(bytecount);
-            midifseek(skip);
-            infomsg(msg::sysex, static_cast<unsigned long>(event.delta), static_cast<unsigned long>(skip));
+            infomsg(msg::sysex, static_cast<unsigned long>(event.delta), static_cast<unsigned long>(body.length));
         } else if (status == metaevent) {
-            stored = midifmeta(event, accumulated);
+            stored = midifmeta(event, body, accumulated);
         } else if (status >= 0xF0) {
             tracemsg(msg::systemmessage, static_cast<unsigned long>(event.delta));
         } else {
@@ -137,16 +137,40 @@ void midifread::midiftrack(std::uint16_t track, std::uint32_t length) {
     chunktrack_ = 0;
 }
 
-bool midifread::midifmeta(const trackevent& event, std::uint32_t accumulated) {
-    const unsigned long delta = event.delta;
-    std::uint8_t type = 0;
-    midifget(&type, 1, 1);
+bool midifread::midifevent(trackevent& event, eventbody& body, std::uint8_t runningstatus) {
     std::uint8_t bytecount = 0;
-    const std::uint32_t length = midifvarint(bytecount);
+    event.delta = midifvarint(bytecount);
+    std::uint8_t byte = 0;
+    if (bytecount == 0 || !midifget(&byte, 1, 1))
+        return false;
+    std::uint8_t status = byte;
+    std::uint8_t filled = 0;
+    if (byte < 0x80) {
+        if (runningstatus == 0)
+            fatalmsg(msg::illegalstatus, unsigned{byte});
+        status = runningstatus;
+        event.data[filled++] = byte;
+    }
+    event.status = status;
+    if (!midifget(event.data + filled, 1, static_cast<std::uint16_t>(midifdatalen(status) - filled)))
+        return false;
+    if (status == metaevent && !midifget(event.data, 1, 1))
+        return false;
+    if (status != sysexstart && status != sysexcontinue && status != metaevent)
+        return true;
+    body.length = midifvarint(bytecount);
+    if (bytecount == 0)
+        return false;
+    body.kept = status == metaevent ? std::min(body.length, keptlimit(event.data[0])) : 0;
+    return midifget(body.bytes, 1, static_cast<std::uint16_t>(body.kept)) && midifseek(body.length - body.kept);
+}
+
+bool midifread::midifmeta(const trackevent& event, const eventbody& body, std::uint32_t accumulated) {
+    const unsigned long delta = event.delta;
+    const std::uint8_t type = event.data[0];
     if (type <= metalasttext) {
-        std::uint8_t bytes[textlimit];
-        char text[textlimit + 1];
-        printable(bytes, keepbytes(*this, bytes, length, textlimit), text);
+        char text[metatextlimit + 1];
+        printable(body.bytes, body.kept, text);
         if (type == metatrackname) {
             infomsg(msg::trackname, delta, unsigned{event.track}, text);
             tracknames_.push_back(trackname{event.track, text});
@@ -156,23 +180,20 @@ bool midifread::midifmeta(const trackevent& event, std::uint32_t accumulated) {
         return false;
     }
     if (type == metatempo) {
-        std::uint8_t bytes[tempolength];
-        keepbytes(*this, bytes, length, tempolength);
-        if (length != tempolength) {
+        if (body.length != tempolength) {
             infomsg(msg::illegaltempo, delta);
             return false;
         }
         const std::uint32_t tempo =
-            std::uint32_t{bytes[0]} << 16 | std::uint32_t{bytes[1]} << 8 | bytes[2];
+            std::uint32_t{body.bytes[0]} << 16 | std::uint32_t{body.bytes[1]} << 8 | body.bytes[2];
         infomsg(msg::tempo, delta, static_cast<unsigned long>(tempo));
         midifaddtempo(event.delta + accumulated, tempo);
         return true;
     }
-    midifseek(length);
     if (type == metaendoftrack)
         infomsg(msg::endoftrack, delta);
     else
-        tracemsg(msg::othermeta, delta, othermetaname(type), unsigned{type}, unsigned{length});
+        tracemsg(msg::othermeta, delta, othermetaname(type), unsigned{type}, unsigned{body.length});
     return false;
 }
 

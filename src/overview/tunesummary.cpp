@@ -91,6 +91,10 @@ void addfile(const tunetones& tones, summary& lines) {
     add(lines, msg::reportfile, shown(tones.filename()).c_str());
     add(lines, msg::reportformat, unsigned{tones.format()});
     add(lines, msg::reporttracks, unsigned{tones.trackcount()});
+    if (tones.cuttrack() != 0)
+        add(lines, msg::reporttrackcut, unsigned{tones.cuttrack()});
+    if (tones.tracksread() < tones.trackcount())
+        add(lines, msg::reporttracksmissing, unsigned{tones.tracksread()}, unsigned{tones.trackcount()});
     for (const trackname& track : tones.tracknames())
         add(lines, msg::reporttrackname, unsigned{track.track}, track.name.c_str());
     add(lines, msg::reporttimebase, unsigned{tones.timebase()});

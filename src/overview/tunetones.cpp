@@ -11,6 +11,8 @@ tunetones::tunetones(std::string filename, std::uint32_t tonelimit)
 void tunetones::readfile(const midifread& reader) {
     format_ = reader.format();
     trackcount_ = reader.trackcount();
+    tracksread_ = reader.tracksread();
+    cuttrack_ = reader.cuttrack();
     tracknames_ = reader.tracknames();
     std::uint64_t tick = 0;
     for (const eventnode* node = reader.timelinefirst(); node != nullptr; node = node->next) {

@@ -28,8 +28,8 @@ public:
     // Tones of the file named filename, converted under the tone limit.
     tunetones(std::string filename, std::uint32_t tonelimit);
 
-    // Takes format, track names, time base and tempo changes from the reader;
-    // call it before the conversion consumes the timeline.
+    // Takes format, tracks read and cut, track names, time base and tempo
+    // changes from the reader; call it before the conversion consumes the timeline.
     void readfile(const midifread& reader);
 
     void tone(const tonedetail& detail) override;
@@ -50,6 +50,10 @@ public:
     std::uint32_t tonelimit() const { return tonelimit_; }
     std::uint16_t format() const { return format_; }
     std::uint16_t trackcount() const { return trackcount_; }
+    // Track chunks the file holds, below the track count when it ends early.
+    std::uint16_t tracksread() const { return tracksread_; }
+    // The track inside which the file ends, losing its last event; 0 for none.
+    std::uint16_t cuttrack() const { return cuttrack_; }
     std::uint16_t timebase() const { return timebase_; }
     const std::vector<trackname>& tracknames() const { return tracknames_; }
     const std::vector<tempochange>& tempochanges() const { return tempochanges_; }
@@ -62,6 +66,8 @@ private:
     std::uint32_t tonelimit_;
     std::uint16_t format_ = 0;
     std::uint16_t trackcount_ = 0;
+    std::uint16_t tracksread_ = 0;
+    std::uint16_t cuttrack_ = 0;
     std::uint16_t timebase_ = 0;
     std::vector<trackname> tracknames_;
     std::vector<tempochange> tempochanges_;

@@ -63,6 +63,11 @@ void readsetting(const char*& pos, char key, std::uint16_t& field, bool zeroallo
 
 }  // namespace
 
+std::uint32_t rtttllength(std::uint32_t tempo, std::uint32_t value, bool dotted) {
+    const std::uint32_t length = wholenotebeats / tempo / value;
+    return dotted ? length + length / 2 : length;
+}
+
 const char* rtttlheader(const char* text, rtttlsettings& settings) {
     const char* pos = text;
     while (*pos != '\0' && *pos != ':')
@@ -97,11 +102,10 @@ rtttlnote rtttlread(const char*& pos, const rtttlsettings& settings) {
     }
     const std::uint32_t number = readnumber(pos, false);
     const std::uint32_t octave = given(number) ? number : settings.octave;
-    std::uint32_t length = wholenotebeats / settings.tempo / duration;
-    if (*pos == '.') {
+    const bool dotted = *pos == '.';
+    if (dotted)
         ++pos;
-        length += length / 2;
-    }
+    const std::uint32_t length = rtttllength(settings.tempo, duration, dotted);
     while (*pos != '\0' && *pos != ',')
         ++pos;
     if (*pos == ',')

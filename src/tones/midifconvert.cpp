@@ -200,7 +200,7 @@ private:
 };
 
 tonedetail detailof(const tonenode& tone, const toneline& line, bool stored) {
-    return tonedetail{line, tone.channel, tone.key, tone.program, stored, !tone.closed};
+    return tonedetail{line, tone.channel, tone.key, tone.program, stored, !tone.closed, tone.tempo};
 }
 
 }  // namespace

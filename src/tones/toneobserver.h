@@ -16,6 +16,7 @@ struct tonedetail {
     std::uint8_t program = 0;     // the channel's program at the note-on, or noprogram
     bool stored = false;          // within the tone limit
     bool stuck = false;           // no note-off came; the tone ends with the tune
+    std::uint32_t tempo = 0;      // microseconds per quarter note in force at the note-on
 };
 
 class toneobserver {

@@ -31,7 +31,7 @@ TEST(helpAndVersion, answerOnStandardOutputAlone) {
     EXPECT_EQ(help.err, "");
     const runresult version = runtonwerk(dir.path(), {"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, std::string("tonwerk ") + TONWERK_VERSION + "\n");
+    EXPECT_EQ(version.out, std::string("tonwerk ") + TONWERK_VERSION + "\nLicense: MIT\n");
     EXPECT_EQ(version.err, "");
     EXPECT_TRUE(dir.entries().empty());
 }

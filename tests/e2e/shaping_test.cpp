@@ -121,6 +121,7 @@ const pipeline pipelines[] = {
     {{"-w", "song.mid"}, "song.wav"},
     {{"-m", "-w", "song.mid"}, "song.wav"},
     {{"-i", "song.mid"}, "song.svg"},
+    {{"-x", "song.mid"}, "song.rtttl"},
 };
 
 // The text without its lines that begin with "tempo ": the inspection's

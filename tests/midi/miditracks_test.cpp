@@ -63,7 +63,12 @@ TEST(miditracks, eventsOfTrack) {
          "0 Change pitch on channel 4 by 8192\n0 Change pitch on channel 4 by 16383\n"
          "0 Select instrument 5 on channel 5\n0 Note 60 ON with velocity 64 on channel 5\n",
          "+0 base=96 +0 5/60/64/5"},
-        {"00 F2 01 02 00 F3 05 00 F1 00 FE", "0 Frightening\n0 Frightening\n0 Frightening\n0 Frightening\n", "+0 base=96"},
+        // Every system message with its data bytes, the running status kept across them.
+        {"00 90 3C 40 01 F1 12 01 F2 01 02 01 F3 05 01 F4 01 F5 01 F6 01 F8 01 F9 01 FA 01 FB 01 FC 01 FD 01 FE 01 3E 40",
+         "0 Note 60 ON with velocity 64 on channel 0\n1 Frightening\n1 Frightening\n1 Frightening\n1 Frightening\n"
+         "1 Frightening\n1 Frightening\n1 Frightening\n1 Frightening\n1 Frightening\n1 Frightening\n1 Frightening\n"
+         "1 Frightening\n1 Frightening\n1 Note 62 ON with velocity 64 on channel 0\n",
+         "+0 base=96 +0 0/60/64/255 +14 0/62/64/255"},
         // Meta events.
         {"00 FF 58 04 04 02 18 08 00 FF 59 02 00 00 00 FF 7F 01 00 00 FF 21 01 00",
          "0 Time Signature Meta Event : 88 (4 bytes)\n0 Key Signature Meta Event : 89 (2 bytes)\n"
@@ -208,6 +213,81 @@ TEST(notefilter, traceListsEveryEventAndTheWarningComesAfterTheLastTrack) {
     EXPECT_EQ(timelinetext(reader), "+0 base=96");
 }
 
+// The file without its last count bytes.
+bytes cutoff(bytes file, std::size_t count) {
+    file.resize(file.size() - count);
+    return file;
+}
+
+struct cutcase {
+    const char* name;
+    bytes file;
+    const char* trace;      // verbose standard output while parsing the tracks
+    const char* timeline;   // the timeline after them
+    std::uint16_t tracksread;
+    std::uint16_t cuttrack;
+};
+
+TEST(miditracks, cutFileGivesWhatItHoldsWithAWarningWhereTheTraceStands) {
+    const char* const noteon = "0 Note 60 ON with velocity 64 on channel 0\n";
+    const char* const inside1 = "Warning - the file ends inside track 1: its last event is lost\n";
+    const std::string noteonthen = noteon + std::string(inside1);
+    const cutcase cases[] = {
+        {"inside a note", cutoff(format1({mtrk("00 90 3C 40 60 80 3C 40")}, 1), 1), noteonthen.c_str(),
+         "+0 base=96 +0 0/60/64/255", 1, 1},
+        {"inside running status", cutoff(format1({mtrk("00 90 3C 40 00 3E 40")}, 1), 1), noteonthen.c_str(),
+         "+0 base=96 +0 0/60/64/255", 1, 1},
+        {"inside a delta", cutoff(format1({mtrk("00 90 3C 40 81 00 80 3C 40")}, 1), 4), noteonthen.c_str(),
+         "+0 base=96 +0 0/60/64/255", 1, 1},
+        {"inside a text", cutoff(format1({mtrk("00 90 3C 40 00 FF 01 05 41 42 43 44 45")}, 1), 2),
+         noteonthen.c_str(), "+0 base=96 +0 0/60/64/255", 1, 1},
+        {"inside a tempo", cutoff(format1({mtrk("00 FF 51 03 07 A1 20")}, 1), 1), inside1, "+0 base=96", 1, 1},
+        {"inside a sysex", cutoff(format1({mtrk("00 90 3C 40 00 F0 05 01 02 03 04 F7")}, 1), 3),
+         noteonthen.c_str(), "+0 base=96 +0 0/60/64/255", 1, 1},
+        {"missing the end-of-track's length", cutoff(format1({mtrk("00 90 3C 40 60 80 3C 40 00 FF 2F 00")}, 1), 1),
+         "0 Note 60 ON with velocity 64 on channel 0\n96 Note 60 OFF with velocity 64 on channel 0\n"
+         "Warning - the file ends inside track 1: its last event is lost\n",
+         "+0 base=96 +0 0/60/64/255 +96 0/60/0/255", 1, 1},
+        {"no event of the chunk", format1({hexbytes("4D 54 72 6B 00 00 01 00 00 90 3C")}, 1), inside1,
+         "+0 base=96", 1, 1},
+        {"tracks missing", format1({mtrk("00 90 3C 40")}, 3),
+         "0 Note 60 ON with velocity 64 on channel 0\nWarning - the file ends after 1 of 3 tracks\n",
+         "+0 base=96 +0 0/60/64/255", 1, 0},
+        {"inside a chunk's name and length", format1({mtrk("00 90 3C 40"), hexbytes("4D 54 72 6B 00 00 00")}, 2),
+         "0 Note 60 ON with velocity 64 on channel 0\nWarning - the file ends after 1 of 2 tracks\n",
+         "+0 base=96 +0 0/60/64/255", 1, 0},
+        {"in the second of three tracks",
+         cutoff(format1({mtrk("00 90 3C 40 60 80 3C 40"), mtrk("00 91 3E 40 60 81 3E 40"), mtrk("00 92 40 40")}, 3),
+                14),
+         "0 Note 60 ON with velocity 64 on channel 0\n96 Note 60 OFF with velocity 64 on channel 0\n"
+         "0 Note 62 ON with velocity 64 on channel 1\n"
+         "Warning - the file ends inside track 2: its last event is lost\n"
+         "Warning - the file ends after 2 of 3 tracks\n",
+         "+0 base=96 +0 0/60/64/255 +0 1/62/64/255 +96 0/60/0/255", 2, 2},
+        {"inside a foreign chunk", format1({hexbytes("58 59 5A 57 00 00 01 00 00")}, 1),
+         "Skipped chunk, name : XYZW\nWarning - the file ends after 0 of 1 tracks\n", "+0 base=96", 0, 0},
+        {"inside a skipped track", cutoff(concat({mthd(2, 3, 96), mtrk("00 90 3C 40"), mtrk("00 91 3C 40")}), 2),
+         "0 Note 60 ON with velocity 64 on channel 0\nSkipped track 2 of Type 2 File\n"
+         "Warning - the file ends after 2 of 3 tracks\n",
+         "+0 base=96 +0 0/60/64/255", 2, 0},
+    };
+    for (const cutcase& test : cases) {
+        SCOPED_TRACE(test.name);
+        midifread reader(nullptr, midifread::filecapacity);
+        EXPECT_EQ(parse(reader, test.file, true), test.trace);
+        EXPECT_EQ(timelinetext(reader), test.timeline);
+        EXPECT_EQ(reader.tracksread(), test.tracksread);
+        EXPECT_EQ(reader.cuttrack(), test.cuttrack);
+    }
+}
+
+TEST(miditracks, wholeFileReadsAllItsTracksAndLosesNothing) {
+    midifread reader(nullptr, midifread::filecapacity);
+    parse(reader, format1({mtrk("00 90 3C 40"), mtrk("00 91 3C 40")}, 2), false);
+    EXPECT_EQ(reader.tracksread(), 2u);
+    EXPECT_EQ(reader.cuttrack(), 0u);
+}
+
 struct fatalcase {
     bytes file;
     std::string stderrtext;   // after the header's two lines
@@ -225,9 +305,8 @@ TEST(miditracksDeath, fatalTrackErrors) {
          "Error - track 2 overruns its chunk\n"},
         {format1({hexbytes(mtrkname + "00 00 00 05 00 FF 01 05 41")}, 1), "Error - track 1 overruns its chunk\n"},
         {format1({hexbytes(mtrkname + "00 00 00 02 81 80 80")}, 1), "Error - track 1 overruns its chunk\n"},
-        {format1({hexbytes(mtrkname + "00 00 01 00 00 90 3C")}, 1), std::string(msg::getoverindex) + "\n"},
-        {format1({mtrk("00 90 3C 40")}, 2), std::string(msg::getoverindex) + "\n"},
-        {format1({hexbytes("58 59 5A 57 00 00 01 00 00")}, 1), "Skipped chunk, name : XYZW\n" + std::string(msg::seekoverindex) + "\n"},
+        {format1({mtrk("00 90 3C 40"), hexbytes(mtrkname + "00 00 00 03 00 90 3C 40"), mtrk("00 FF 2F")}, 3),
+         "Error - track 2 overruns its chunk\n"},
     };
     for (const fatalcase& test : cases) {
         EXPECT_EXIT(

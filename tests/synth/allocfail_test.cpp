@@ -1,33 +1,33 @@
-// Notes started while memory runs out: the allocation that fails leaves its
-// partial, or its modulator, out.
+// Notes started while memory runs out: the allocation that fails throws
+// std::bad_alloc out of the note start, for the caller to report, and the
+// voices made before it belong to their group as every voice does.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <new>
 #include <vector>
 
 #include "synth/instruments/melodic.h"
-#include "synth/voices/nextrandom.h"
 #include "synthhelp.h"
 
 namespace {
 
-// Nothrow allocations to let through before one fails; negative: none fails.
+// Allocations to let through before one fails; negative: none fails.
 int allocationsleft = -1;
 
 }  // namespace
 
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+// From malloc, as the library's operator delete frees it.
+void* operator new(std::size_t size) {
     if (allocationsleft == 0) {
         allocationsleft = -1;
-        return nullptr;
+        throw std::bad_alloc();
     }
     if (allocationsleft > 0)
         --allocationsleft;
-    try {
-        return ::operator new(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    if (void* const p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
 }
 
 namespace tonwerk {
@@ -35,31 +35,37 @@ namespace {
 
 using test::voicespec;
 
-std::vector<std::int16_t> failingnote(int allocations) {
-    mixgroup engine(0);
-    telephone player(0, engine);
-    allocationsleft = allocations;
-    player.play(4400, 400, 0);
-    allocationsleft = -1;
-    return test::rendergroup(engine, 3000);
-}
-
-TEST(instrument, leavesOutWhatCannotBeAllocated) {
+TEST(instrument, aFailedAllocationEndsTheNoteStartAndKeepsTheGroupWhole) {
     const voicespec low = {voicekind::sine, 4400, 4, 0, 0, 0, {80, 0, 0, 0, 5}};
     const voicespec high = {voicekind::sine, 8800, 10, 0, 0, 0, {80, 0, 0, 0, 5}};
-    mixgroup second(0);
-    test::addvoice(second, high, 400);
-    EXPECT_EQ(failingnote(0), test::rendergroup(second, 3000));  // the first voice
-
-    mixgroup bare(0);
-    new sinegen(bare, 4400, 400, 4);  // its envelope
-    test::addvoice(bare, high, 400);
-    EXPECT_EQ(failingnote(1), test::rendergroup(bare, 3000));
-
-    mixgroup both(0);
+    test::voicegroup both;
     test::addvoice(both, low, 400);
     test::addvoice(both, high, 400);
-    EXPECT_EQ(failingnote(-1), test::rendergroup(both, 3000));
+    const std::vector<std::int16_t> whole = test::rendergroup(both, 3000);
+    // Each allocation of the note fails in turn, until the note needs no more.
+    int failures = 0;
+    for (int allowed = 0;; ++allowed) {
+        test::voicegroup engine;
+        telephone& player = *new telephone(0, engine, engine.context);
+        allocationsleft = allowed;
+        bool failed = false;
+        try {
+            player.play(4400, 400, 0);
+        } catch (const std::bad_alloc&) {
+            failed = true;
+        }
+        allocationsleft = -1;
+        // What was made renders and is freed with the group (the sanitizer
+        // build checks that nothing is left behind).
+        const std::vector<std::int16_t> rendered = test::rendergroup(engine, 3000);
+        if (!failed) {
+            EXPECT_EQ(rendered, whole);
+            break;
+        }
+        ++failures;
+        ASSERT_LT(failures, 1000);
+    }
+    EXPECT_GE(failures, 4);  // two voices and two envelopes at least
 }
 
 }  // namespace

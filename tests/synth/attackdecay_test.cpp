@@ -8,10 +8,10 @@
 
 #include "audio/decibel.h"
 
-#include "synth/engine/samplearith.h"
+#include "synth/arith/samplearith.h"
+#include "synth/arith/sinetable.h"
 #include "synth/shaping/modchain.h"
 #include "synth/shaping/tremolo.h"
-#include "synth/voices/sinetable.h"
 
 namespace tonwerk {
 namespace {
@@ -107,9 +107,10 @@ TEST(attackdecay, releaseStepZeroSilencesTheFirstReleasedSample) {
 }
 
 TEST(attackdecay, releasePassesOnAndFinishedAnswersForTheChain) {
+    swingtables swings;
     modchain chain;
     auto* first = new attackdecay(&chain, 0, 0, 0, 0, 0);
-    new tremolo(&chain, 4, 10);
+    new tremolo(&chain, swings, 4, 10);
     chain.release();
     std::int16_t sample = 100;
     first->apply(&sample, 1);
@@ -118,7 +119,8 @@ TEST(attackdecay, releasePassesOnAndFinishedAnswersForTheChain) {
 }
 
 TEST(tremolo, swingsAroundItsDepthWithAPeriodOfRateHertz) {
-    tremolo swing(nullptr, 4, 10);
+    swingtables swings;
+    tremolo swing(nullptr, swings, 4, 10);
     std::vector<std::int16_t> block(6000, 10000);
     swing.apply(block.data(), 6000);
     EXPECT_EQ(block[0], 8912);     // 1 dB at the mean
@@ -234,13 +236,14 @@ TEST(attackdecay, equalsTheSampleBySampleEnvelopeHoweverTheBlocksFall) {
 // Released after 501 samples, within the longest attack that goes sample
 // by sample, or after 1767.
 TEST(modchain, shapesEachPieceAsTheLevelAndModulatorsOneAfterTheOther) {
+    swingtables swings;
     const std::uint16_t blocks[] = {500, 1, 499, 17, 250, 500, 3, 500, 16, 500, 77};
     for (const std::size_t releaseblock : {2, 6}) {
         for (const envelopeshape& e : shapes) {
             modchain chain;
-            auto* swing = new tremolo(&chain, 7, 20);
+            auto* swing = new tremolo(&chain, swings, 7, 20);
             auto* envelope = new attackdecay(&chain, e.attack, e.decaydepth, e.decay, e.sustainstep, e.releasestep);
-            tremolo expectedswing(nullptr, 7, 20);
+            tremolo expectedswing(nullptr, swings, 7, 20);
             literalenvelope expected(e);
             std::uint32_t n = 0;
             for (std::size_t b = 0; b < std::size(blocks); ++b) {
@@ -268,6 +271,7 @@ TEST(modchain, shapesEachPieceAsTheLevelAndModulatorsOneAfterTheOther) {
 }
 
 TEST(modchain, shapesEveryOrderOfModulatorsAsTheyApplyInTurn) {
+    swingtables swings;
     // Tremolo before and after the envelope, each alone, and no modulator at
     // all; a swing too deep for a table of runs ('d') in each place; chains
     // longer than one pass takes; with and without a level.
@@ -279,9 +283,9 @@ TEST(modchain, shapesEveryOrderOfModulatorsAsTheyApplyInTurn) {
             for (const char kind : kinds) {
                 for (modchain* c : {&chain, &literal}) {
                     if (kind == 't')
-                        new tremolo(c, 7, 20);
+                        new tremolo(c, swings, 7, 20);
                     else if (kind == 'd')
-                        new tremolo(c, 3, 3277);
+                        new tremolo(c, swings, 3, 3277);
                     else
                         new attackdecay(c, 250, 8, 400, 150, 150);
                 }
@@ -306,6 +310,7 @@ TEST(modchain, shapesEveryOrderOfModulatorsAsTheyApplyInTurn) {
 }
 
 TEST(tremolo, equalsTheSampleBySampleSwingHoweverTheBlocksFall) {
+    swingtables swings;
     struct swing {
         std::uint16_t rate;
         std::uint16_t depth;
@@ -323,7 +328,7 @@ TEST(tremolo, equalsTheSampleBySampleSwingHoweverTheBlocksFall) {
             expected[n] = attenuate(static_cast<std::int16_t>(32767 - n % 3), static_cast<std::uint16_t>(mean - x));
         }
         for (const std::uint16_t block : {1, 500, 777}) {
-            tremolo t(nullptr, c.rate, c.depth);
+            tremolo t(nullptr, swings, c.rate, c.depth);
             std::vector<std::int16_t> out(c.samples);
             for (std::uint32_t n = 0; n < c.samples; ++n)
                 out[n] = static_cast<std::int16_t>(32767 - n % 3);
@@ -333,7 +338,7 @@ TEST(tremolo, equalsTheSampleBySampleSwingHoweverTheBlocksFall) {
         }
         // Skipped samples move the swing on as applied ones do.
         for (const std::uint16_t block : {1, 3, 500, 777}) {
-            tremolo t(nullptr, c.rate, c.depth);
+            tremolo t(nullptr, swings, c.rate, c.depth);
             for (std::size_t at = 0, k = 0; at < c.samples; at += block, ++k) {
                 const auto n = static_cast<std::uint16_t>(std::min<std::size_t>(block, c.samples - at));
                 if (k % 2 == 0) {

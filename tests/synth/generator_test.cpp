@@ -1,24 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
 #include "audio/decibel.h"
-#include "synth/engine/mixgroup.h"
-#include "synth/engine/samplearith.h"
+#include "synth/arith/samplearith.h"
+#include "synth/arith/sinetable.h"
+#include "synth/arith/wavetable.h"
 #include "synth/instruments/drumsample.h"
 #include "synth/shaping/attackdecay.h"
 #include "synth/shaping/tremolo.h"
-#include "synth/voices/nextrandom.h"
+#include "synth/voices/mixgroup.h"
 #include "synth/voices/noisegen.h"
 #include "synth/voices/pluckgen.h"
 #include "synth/voices/samplegen.h"
 #include "synth/voices/sinegen.h"
-#include "synth/voices/sinetable.h"
 #include "synth/voices/tablegen.h"
 #include "synth/voices/trapezgen.h"
-#include "synth/voices/wavetable.h"
 #include "synthhelp.h"
 
 namespace tonwerk {
@@ -28,8 +28,8 @@ namespace {
 constexpr std::uint16_t held = 65535;
 
 TEST(generator, withoutModulatorsEndsWhenTheDurationRunsOut) {
-    mixgroup group(0);
-    auto* voice = new sinegen(group, 4000, 100, 0);
+    test::voicegroup group;
+    auto* voice = new sinegen(group, group.context.cycles, 4000, 100, 0);
     std::vector<std::int16_t> buffer(500, 7);
     voice->render(buffer.data(), 500);
     EXPECT_TRUE(voice->finished);
@@ -38,8 +38,8 @@ TEST(generator, withoutModulatorsEndsWhenTheDurationRunsOut) {
 }
 
 TEST(generator, durationZeroReleasesBeforeTheFirstSample) {
-    mixgroup group(0);
-    auto* voice = new sinegen(group, 4000, 0, 0);
+    test::voicegroup group;
+    auto* voice = new sinegen(group, group.context.cycles, 4000, 0, 0);
     new attackdecay(&voice->chain, 0, 0, 0, 0, 0);
     std::vector<std::int16_t> buffer(10, 0);
     voice->render(buffer.data(), 10);
@@ -51,8 +51,8 @@ TEST(generator, durationZeroReleasesBeforeTheFirstSample) {
 }
 
 TEST(generator, backsOffByTheDecibelsItClips) {
-    mixgroup group(0);
-    auto* voice = new sinegen(group, 20000, held, 0);  // 0, 32767, 0, -32767, ...
+    test::voicegroup group;
+    auto* voice = new sinegen(group, group.context.cycles, 20000, held, 0);  // 0, 32767, 0, -32767, ...
     std::vector<std::int16_t> buffer(400, 20000);
     std::vector<std::int16_t> expected = buffer;
     std::vector<std::int16_t> block(400);
@@ -67,16 +67,16 @@ TEST(generator, backsOffByTheDecibelsItClips) {
 
 TEST(sinegen, afterAClipSoundsAtTheRaisedLevelWhetherItsCycleIsKeptOrNot) {
     for (const bool kept : {false, true}) {
-        mixgroup group(0);
-        auto* voice = new sinegen(group, 20000, held, 0);
+        test::voicegroup group;
+        auto* voice = new sinegen(group, group.context.cycles, 20000, held, 0);
         std::vector<std::int16_t> loud(400, 20000);
         voice->render(loud.data(), 400);
         const std::uint16_t raised = voice->level;
         ASSERT_GT(raised, 0);
         // A voice held at the raised level, never rendered, keeps that level's cycle.
-        mixgroup other(0);
+        test::voicegroup other;
         if (kept)
-            new sinegen(other, 20000, held, raised);
+            new sinegen(other, group.context.cycles, 20000, held, raised);
         std::vector<std::int16_t> next(500, 0);
         voice->render(next.data(), 500);
         std::vector<std::int16_t> expected(500);
@@ -91,8 +91,8 @@ TEST(sinegen, aShortNoteSoundsAsTheStartOfALongOneAtItsLevel) {
     // 439.8 Hz repeats its phases every 16000 samples: a note of 200 builds
     // no cycle at its level, one held builds it, and both sound alike.
     const auto render = [](std::uint16_t duration, std::uint16_t level) {
-        mixgroup group(0);
-        new sinegen(group, 4398, duration, level);
+        test::voicegroup group;
+        new sinegen(group, group.context.cycles, 4398, duration, level);
         return test::rendergroup(group, 200, 37);
     };
     for (const std::uint16_t level : {0, 7, 31})
@@ -101,9 +101,9 @@ TEST(sinegen, aShortNoteSoundsAsTheStartOfALongOneAtItsLevel) {
 
 TEST(generator, soundsTheSameHoweverTheBlocksFallUntilItsEnvelopeEnds) {
     const auto render = [](std::uint16_t block) {
-        mixgroup group(0);
-        auto* voice = new sinegen(group, 4400, 1234, 3);
-        new tremolo(&voice->chain, 5, 10);
+        test::voicegroup group;
+        auto* voice = new sinegen(group, group.context.cycles, 4400, 1234, 3);
+        new tremolo(&voice->chain, group.context.swings, 5, 10);
         new attackdecay(&voice->chain, 40, 8, 100, 50, 7);
         return test::rendergroup(group, 3000, block);
     };
@@ -122,7 +122,7 @@ TEST(generator, soundsTheSameHoweverTheBlocksFallUntilItsEnvelopeEnds) {
 }
 
 TEST(samplegen, playsTheWholeRecordingAndEndsWithIt) {
-    mixgroup group(0);
+    test::voicegroup group;
     auto* voice = new samplegen(group, 0, 10, 0, drumsample);
     std::vector<std::int16_t> out(13 * 960, 0);
     for (int block = 0; block < 13; ++block) {
@@ -135,7 +135,7 @@ TEST(samplegen, playsTheWholeRecordingAndEndsWithIt) {
 }
 
 TEST(samplegen, aCallEndingWithTheLastSampleLeavesTheFlagToTheNext) {
-    mixgroup group(0);
+    test::voicegroup group;
     auto* voice = new samplegen(group, 0, 0, 6, drumsample);
     std::vector<std::int16_t> out(drumlength, 0);
     for (std::uint16_t at = 0; at < drumlength; at += 1236)
@@ -149,7 +149,7 @@ TEST(samplegen, aCallEndingWithTheLastSampleLeavesTheFlagToTheNext) {
 }
 
 TEST(trapezgen, squareAtSlopeZero) {
-    mixgroup group(0);
+    test::voicegroup group;
     new trapezgen(group, 4440, held, 0, 0);
     const std::vector<std::int16_t> out = test::rendergroup(group, 36);
     for (std::size_t i = 0; i < 36; ++i)
@@ -158,7 +158,7 @@ TEST(trapezgen, squareAtSlopeZero) {
 
 TEST(trapezgen, triangleAtSlopeTwentyFiveAndNoSteeper) {
     const auto render = [](std::uint16_t slope) {
-        mixgroup group(0);
+        test::voicegroup group;
         new trapezgen(group, 4440, held, 0, slope);
         return test::rendergroup(group, 18);
     };
@@ -172,7 +172,7 @@ TEST(trapezgen, triangleAtSlopeTwentyFiveAndNoSteeper) {
 }
 
 TEST(trapezgen, stepsThroughThePeriodByItsStep) {
-    mixgroup group(0);
+    test::voicegroup group;
     new trapezgen(group, 4400, held, 0, 10);  // P 109, M 6
     const std::vector<std::int16_t> out = test::rendergroup(group, 300);
     EXPECT_EQ(out[0], 0);
@@ -185,7 +185,7 @@ TEST(trapezgen, readsItsWalkAcrossManyPeriodsInBlocksOfAnySize) {
     // P 109, M 6: each sample is the table entry 6 positions on, and the walk
     // comes back to its start after 109 samples, read past its end in blocks.
     const auto render = [](std::uint16_t block) {
-        mixgroup group(0);
+        test::voicegroup group;
         new trapezgen(group, 4400, held, 0, 10);
         return test::rendergroup(group, 3000, block);
     };
@@ -206,7 +206,7 @@ std::vector<std::int16_t> pluckmodel(std::uint16_t frequency, std::uint16_t leve
     const std::int64_t e = d * 20000 / (d + 10000);
     const std::int64_t f = d * 20000 / (d - 9999);
     std::vector<std::int16_t> raw(p.length), current(p.length);
-    std::generate(raw.begin(), raw.end(), randomentry);
+    std::generate(raw.begin(), raw.end(), test::randomentries());
     for (std::size_t i = 0; i < p.length; ++i) {
         const std::int16_t previous = raw[(i + p.length - 1) % p.length];
         current[i] = static_cast<std::int16_t>(static_cast<std::int16_t>(raw[i] * 10000 / e) +
@@ -244,19 +244,16 @@ TEST(pluckgen, smoothsAndCrossFadesItsRandomPeriod) {
     };
     const pluck cases[] = {{654, 0}, {654, 60}, {4400, 12}, {65535, 0}, {65535, 18}};
     for (const pluck& c : cases) {
-        randomseed = 1;
         const std::vector<std::int16_t> expected = pluckmodel(c.frequency, c.level, 3000);
-        randomseed = 1;
-        mixgroup group(0);
-        new pluckgen(group, c.frequency, held, c.level);
+        test::voicegroup group;
+        new pluckgen(group, group.context.seed, c.frequency, held, c.level);
         EXPECT_EQ(test::rendergroup(group, 3000), expected) << c.frequency << " at " << c.level << " dB";
     }
 }
 
 TEST(pluckgen, playsTheFirstTableTwiceWhenTheFadeIsOnePeriod) {
-    randomseed = 1;
-    mixgroup group(0);
-    new pluckgen(group, 654, held, 0);  // P 123, M 1
+    test::voicegroup group;
+    new pluckgen(group, group.context.seed, 654, held, 0);  // P 123, M 1
     const std::vector<std::int16_t> out = test::rendergroup(group, 3 * 123);
     EXPECT_TRUE(std::equal(out.begin(), out.begin() + 123, out.begin() + 123));
     EXPECT_FALSE(std::equal(out.begin() + 123, out.begin() + 246, out.begin() + 246));
@@ -265,30 +262,28 @@ TEST(pluckgen, playsTheFirstTableTwiceWhenTheFadeIsOnePeriod) {
 }
 
 TEST(noisegen, drawsAFreshPeriodEachTimeThePositionReturnsToZero) {
-    randomseed = 1;
     std::vector<std::int16_t> expected;
+    test::randomentries random;
     for (int period = 0; period < 3; ++period) {
         std::vector<std::int16_t> table(123);
-        std::generate(table.begin(), table.end(), randomentry);
+        std::generate(table.begin(), table.end(), std::ref(random));
         normalisetable(table.data(), 123);
         expected.insert(expected.end(), table.begin(), table.end());
     }
-    randomseed = 1;
-    mixgroup group(0);
-    new noisegen(group, 654, held, 0);  // P 123, M 1
+    test::voicegroup group;
+    new noisegen(group, group.context.seed, 654, held, 0);  // P 123, M 1
     EXPECT_EQ(test::rendergroup(group, 3 * 123), expected);
 }
 
 TEST(noisegen, withALargerStepRenewsOnlyAtPositionZero) {
-    randomseed = 1;
     std::vector<std::int16_t> first(109), second(109);
-    std::generate(first.begin(), first.end(), randomentry);
+    test::randomentries random;
+    std::generate(first.begin(), first.end(), std::ref(random));
     normalisetable(first.data(), 109);
-    std::generate(second.begin(), second.end(), randomentry);
+    std::generate(second.begin(), second.end(), std::ref(random));
     normalisetable(second.data(), 109);
-    randomseed = 1;
-    mixgroup group(0);
-    new noisegen(group, 4400, held, 0);  // P 109, M 6
+    test::voicegroup group;
+    new noisegen(group, group.context.seed, 4400, held, 0);  // P 109, M 6
     const std::vector<std::int16_t> out = test::rendergroup(group, 110);
     for (std::size_t i = 0; i < 109; ++i)
         ASSERT_EQ(out[i], first[i * 6 % 109]) << i;
@@ -300,13 +295,13 @@ TEST(noisegen, playsEachPeriodInTheOrderOfItsStepsInBlocksOfAnySize) {
     // moves on by the step, and a new period is drawn when it comes back to 0.
     for (const std::uint16_t frequency : {654, 4400, 39510, 65535}) {
         const waveperiod p = selectperiod(static_cast<std::uint16_t>(frequency / 5));
-        const auto draw = [&p] {
+        test::randomentries random;
+        const auto draw = [&p, &random] {
             std::vector<std::int16_t> table(p.length);
-            std::generate(table.begin(), table.end(), randomentry);
+            std::generate(table.begin(), table.end(), std::ref(random));
             normalisetable(table.data(), p.length);
             return table;
         };
-        randomseed = 1;
         std::vector<std::int16_t> table = draw();
         std::vector<std::int16_t> expected;
         for (std::uint32_t i = 0, c = 0; i < 2000; ++i) {
@@ -316,9 +311,8 @@ TEST(noisegen, playsEachPeriodInTheOrderOfItsStepsInBlocksOfAnySize) {
                 table = draw();
         }
         for (const std::uint16_t block : {1, 37, 500, 960}) {
-            randomseed = 1;
-            mixgroup group(0);
-            new noisegen(group, frequency, held, 0);
+            test::voicegroup group;
+            new noisegen(group, group.context.seed, frequency, held, 0);
             EXPECT_EQ(test::rendergroup(group, 2000, block), expected) << frequency << " in blocks of " << block;
         }
     }

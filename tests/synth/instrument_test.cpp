@@ -5,7 +5,6 @@
 #include "synth/instruments/drumsample.h"
 #include "synth/instruments/melodic.h"
 #include "synth/instruments/percussion.h"
-#include "synth/voices/nextrandom.h"
 #include "synth/voices/samplegen.h"
 #include "synthhelp.h"
 
@@ -24,17 +23,15 @@ constexpr std::size_t listen = 40000;
 // What an instrument of type T renders for one note.
 template <class T>
 std::vector<std::int16_t> playnote(std::uint16_t freq, std::uint16_t duration, std::uint16_t attenuation) {
-    randomseed = 1;
-    mixgroup engine(0);
-    T player(0, engine);
+    test::voicegroup engine;
+    T& player = *new T(0, engine, engine.context);
     player.play(freq, duration, attenuation);
     return test::rendergroup(engine, listen);
 }
 
 // What the given voices render, held for duration samples.
 std::vector<std::int16_t> playvoices(const std::vector<voicespec>& voices, std::uint16_t duration) {
-    randomseed = 1;
-    mixgroup group(0);
+    test::voicegroup group;
     for (const voicespec& v : voices)
         test::addvoice(group, v, duration);
     return test::rendergroup(group, listen);
@@ -120,7 +117,7 @@ TEST(percussive, otherKeysAndPitchesLeaveOutTheTooHighOvertone) {
 }
 
 TEST(percussive, cymbalKeysPlayTheWholeRecording) {
-    mixgroup group(0);
+    test::voicegroup group;
     new samplegen(group, 49, 1, 15, drumsample);
     const std::vector<std::int16_t> expected = test::rendergroup(group, listen);
     for (const std::uint16_t key : {49, 52, 55, 57})
@@ -155,19 +152,18 @@ TEST(snare, keysChoosePitch) {
 // Blocks of 100 samples, so that both notes see the same block boundaries
 // as when they play alone.
 TEST(instrument, notesOfOneInstrumentSoundIndependently) {
-    randomseed = 1;
-    mixgroup engine(0);
-    strings player(0, engine);
+    test::voicegroup engine;
+    strings& player = *new strings(0, engine, engine.context);
     player.play(4400, 1000, 0);
     std::vector<std::int16_t> both = test::rendergroup(engine, 100);
     player.play(4400, 1000, 0);
     const std::vector<std::int16_t> rest = test::rendergroup(engine, 3000, 100);
     both.insert(both.end(), rest.begin(), rest.end());
 
-    mixgroup first(0);
+    test::voicegroup first;
     test::addvoice(first, {sine, 4400, 15, 0, 0, 0, {50, 3, 500, 500, 5}}, 1000);
     std::vector<std::int16_t> expected = test::rendergroup(first, 3100, 100);
-    mixgroup second(0);
+    test::voicegroup second;
     test::addvoice(second, {sine, 4400, 15, 0, 0, 0, {50, 3, 500, 500, 5}}, 1000);
     const std::vector<std::int16_t> later = test::rendergroup(second, 3000, 100);
     for (std::size_t i = 0; i < 3000; ++i)

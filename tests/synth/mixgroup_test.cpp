@@ -1,4 +1,4 @@
-#include "synth/engine/mixgroup.h"
+#include "synth/voices/mixgroup.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "audio/timing.h"
-#include "synth/engine/samplearith.h"
+#include "synth/arith/samplearith.h"
 #include "synth/instruments/melodic.h"
-#include "synth/voices/nextrandom.h"
 #include "synthhelp.h"
 
 namespace tonwerk {
@@ -29,7 +29,6 @@ struct enginerun {
 // Renders blocks of 960 as the driver does, until the tune ends or for at most maxblocks.
 enginerun play(const std::vector<tonerec>& list, std::size_t maxblocks, std::uint8_t repeat = 0,
                std::uint16_t timelimit = forever) {
-    randomseed = 1;
     multisynth engine(list.data(), static_cast<std::uint16_t>(list.size()), repeat, timelimit);
     enginerun run;
     while (engine.stillplaying && run.playing.size() < maxblocks) {
@@ -74,8 +73,8 @@ TEST(multisynth, mapsLevelStepsToAttenuation) {
     const std::uint16_t map[] = {30, 24, 18, 15, 12, 10, 9, 8, 7, 6, 5, 4, 3, 3, 2, 1, 0, 0};
     for (std::uint8_t step = 0; step < std::size(map); ++step) {
         const enginerun run = play({{stringsclass, step, 4400, 4000, 1000}}, 10);
-        mixgroup host(0);
-        strings player(0, host);
+        test::voicegroup host;
+        strings& player = *new strings(0, host, host.context);
         player.play(4400, 1000, map[step]);
         EXPECT_EQ(run.samples, test::rendergroup(host, 5 * blocksamples)) << int{step};
     }
@@ -95,7 +94,6 @@ TEST(multisynth, endsInTheBlockCoveringTheLastDelayAndCompletesIt) {
 TEST(multisynth, fadesOutPerChunkAndStopsAtTheTimeLimit) {
     const std::vector<tonerec> list(20, organnote(960, 500));
     const enginerun reference = play(list, 12);
-    randomseed = 1;
     multisynth engine(list.data(), 20, 0, 1);
     for (std::uint16_t block = 1; block <= 8; ++block) {
         std::vector<std::int16_t> samples(blocksamples, 0);
@@ -115,7 +113,6 @@ TEST(multisynth, fadesOutPerChunkAndStopsAtTheTimeLimit) {
 TEST(multisynth, fadeRisesOncePerChunk) {
     const std::vector<tonerec> list(8, organnote(480, 500));
     const enginerun reference = play(list, 1);
-    randomseed = 1;
     multisynth engine(list.data(), 8, 0, 3);  // 24000 samples: the fade rises from the start
     std::vector<std::int16_t> samples(blocksamples, 0);
     engine.render(samples.data(), blocksamples);
@@ -131,7 +128,6 @@ TEST(multisynth, aChunkThatFitsAfterTheLimitIsRenderedAtTheFullFade) {
     // block (260) fits and continues the voices at 60 dB.
     const std::vector<tonerec> list = {organnote(8380, 9000), {noclass, 0, 0, 900, 0}};
     const enginerun reference = play(list, 9);
-    randomseed = 1;
     multisynth engine(list.data(), 2, 0, 1);
     std::vector<std::int16_t> samples(blocksamples);
     for (int block = 0; block < 9; ++block) {
@@ -178,9 +174,9 @@ TEST(multisynth, sameTuneSameSamples) {
     EXPECT_FALSE(first.playing.back());
 }
 
-// FNV-1a over the samples of a dense tune of every class, about ten notes
-// sounding at a time; pins every sample of the renderer at once.
-TEST(multisynth, denseTuneRendersTheKnownSamples) {
+// A dense tune of every class, about ten notes sounding at a time, with
+// clips, noise, plucks, tremolos, kept voices and sine cycles.
+std::vector<tonerec> densetune() {
     const std::uint16_t pitches[13] = {2616, 3296, 3920, 42, 5233, 4400, 36, 38, 6593, 56, 1100, 1468, 4400};
     const std::uint16_t cymbals[4] = {49, 52, 80, 44};
     std::vector<tonerec> tune;
@@ -190,7 +186,13 @@ TEST(multisynth, denseTuneRendersTheKnownSamples) {
         tune.push_back({instclass, static_cast<std::uint8_t>(i % 17), freq, static_cast<std::uint16_t>(i % 5 * 100),
                         static_cast<std::uint16_t>(i % 7 * 1000)});
     }
-    const enginerun run = play(tune, 1000);
+    return tune;
+}
+
+// FNV-1a over the samples of the dense tune; pins every sample of the
+// renderer at once.
+TEST(multisynth, denseTuneRendersTheKnownSamples) {
+    const enginerun run = play(densetune(), 1000);
     std::uint64_t hash = 14695981039346656037u;
     for (const std::int16_t s : run.samples) {
         hash ^= static_cast<std::uint16_t>(s);
@@ -198,6 +200,33 @@ TEST(multisynth, denseTuneRendersTheKnownSamples) {
     }
     EXPECT_EQ(run.samples.size(), 63 * blocksamples);
     EXPECT_EQ(hash, 11206610895191728179u);
+}
+
+// Every engine starts from nothing: what one engine kept, drew or built
+// changes nothing in the next, and a new engine has nothing kept.
+TEST(multisynth, rendersATuneAlikeWhateverRanBeforeAndLeavesNothingBehind) {
+    const std::vector<tonerec> dense = densetune();
+    const std::vector<tonerec> other(dense.rbegin(), dense.rend());
+    const enginerun first = play(dense, 1000);
+    const enginerun between = play(other, 1000);
+    EXPECT_NE(between.samples, first.samples);
+    EXPECT_EQ(play(dense, 1000).samples, first.samples);
+    const multisynth fresh(dense.data(), static_cast<std::uint16_t>(dense.size()), 0, forever);
+    EXPECT_EQ(fresh.keptsamples(), 0u);
+}
+
+TEST(multisynth, enginesInTwoThreadsRenderAsEachAlone) {
+    const std::vector<tonerec> dense = densetune();
+    const std::vector<tonerec> other(dense.rbegin(), dense.rend());
+    const enginerun alonedense = play(dense, 1000);
+    const enginerun aloneother = play(other, 1000);
+    enginerun together[2];
+    std::thread a([&] { together[0] = play(dense, 1000); });
+    std::thread b([&] { together[1] = play(other, 1000); });
+    a.join();
+    b.join();
+    EXPECT_EQ(together[0].samples, alonedense.samples);
+    EXPECT_EQ(together[1].samples, aloneother.samples);
 }
 
 TEST(multisynth, deletesSoundingVoicesThroughTheBaseClass) {

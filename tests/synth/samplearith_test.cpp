@@ -1,4 +1,4 @@
-#include "synth/engine/samplearith.h"
+#include "synth/arith/samplearith.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "audio/decibel.h"
+#include "synth/arith/kernels.h"
 
 namespace tonwerk {
 namespace {

@@ -1,4 +1,4 @@
-#include "synth/voices/sinetable.h"
+#include "synth/arith/sinetable.h"
 
 #include <gtest/gtest.h>
 

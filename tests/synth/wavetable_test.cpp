@@ -1,4 +1,4 @@
-#include "synth/voices/wavetable.h"
+#include "synth/arith/wavetable.h"
 
 #include <gtest/gtest.h>
 
@@ -7,22 +7,22 @@
 #include <numeric>
 #include <vector>
 
-#include "synth/engine/samplearith.h"
-#include "synth/voices/nextrandom.h"
+#include "synth/arith/kernels.h"
+#include "synth/arith/nextrandom.h"
+#include "synth/arith/samplearith.h"
 #include "synth/voices/tablegen.h"
 
 namespace tonwerk {
 namespace {
 
 TEST(nextrandom, followsTheMinimalStandardSequence) {
-    randomseed = 1;
-    EXPECT_EQ(nextrandom(), 16807);
-    EXPECT_EQ(nextrandom(), 282475249);
-    EXPECT_EQ(nextrandom(), 1622650073);
-    EXPECT_EQ(randomseed, 1622650073);
-    randomseed = 0;
-    EXPECT_EQ(nextrandom(), 719435623);
-    randomseed = 1;
+    std::int32_t seed = firstseed;
+    EXPECT_EQ(nextrandom(seed), 16807);
+    EXPECT_EQ(nextrandom(seed), 282475249);
+    EXPECT_EQ(nextrandom(seed), 1622650073);
+    EXPECT_EQ(seed, 1622650073);
+    seed = 0;
+    EXPECT_EQ(nextrandom(seed), 719435623);
 }
 
 TEST(nextseed, equalsSchragesStepsAcrossTheRange) {
@@ -45,15 +45,14 @@ TEST(randomtable, drawsTheEntriesInOrder) {
     // the gather of them, and the seed left where they leave it.
     for (const std::int32_t start : {1, 0, -5, -2147483647 - 1, 2147483646, 2147483647}) {
         for (const std::uint16_t count : {1, 3, 4, 5, 8, 9, 15, 16, 17, 24, 31, 32, 33, 48, 123, 300}) {
-            randomseed = start;
+            std::int32_t after = start;
             std::vector<std::int16_t> one(count);
-            std::generate(one.begin(), one.end(), randomentry);
-            const std::int32_t after = randomseed;
-            randomseed = start;
+            std::generate(one.begin(), one.end(), [&after] { return randomentry(after); });
+            std::int32_t seed = start;
             std::vector<std::int16_t> table(count + chunkpad);
-            const tablegather gather = randomtable(table.data(), count);
+            const tablegather gather = randomtable(table.data(), count, seed);
             ASSERT_TRUE(std::equal(one.begin(), one.end(), table.begin())) << start << ", " << count;
-            EXPECT_EQ(randomseed, after) << start << ", " << count;
+            EXPECT_EQ(seed, after) << start << ", " << count;
             std::int32_t sum = 0;
             for (const std::int16_t e : one)
                 sum += e;
@@ -62,14 +61,12 @@ TEST(randomtable, drawsTheEntriesInOrder) {
             EXPECT_EQ(gather.lowest, *std::min_element(one.begin(), one.end()));
         }
     }
-    randomseed = 1;
 }
 
 TEST(randomentry, shiftsTheRandomValueToSixteenBits) {
-    randomseed = 1;
-    EXPECT_EQ(randomentry(), 0);  // (16807 - 16384) >> 16
-    EXPECT_EQ(randomentry(), (282475249 - 16384) >> 16);
-    randomseed = 1;
+    std::int32_t seed = firstseed;
+    EXPECT_EQ(randomentry(seed), 0);  // (16807 - 16384) >> 16
+    EXPECT_EQ(randomentry(seed), (282475249 - 16384) >> 16);
 }
 
 TEST(selectperiod, picksTheSmallestStepWithinHalfAPercent) {

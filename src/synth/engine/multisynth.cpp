@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "audio/timing.h"
+#include "synth/instruments/melodic.h"
+#include "synth/instruments/percussion.h"
 
 namespace tonwerk {
 
@@ -22,27 +24,37 @@ std::uint16_t levelattenuation(std::uint8_t level) {
 
 }  // namespace
 
-multisynth::multisynth(const tonerec* list, std::uint16_t count, std::uint8_t repeat, std::uint16_t timelimit)
+multisynth::multisynth(const tonerec* list, std::uint16_t count, std::uint8_t repeat, std::uint16_t timelimit,
+                       std::uint32_t storeroom)
     : mixgroup(0), liststart(list), current(list), tonecount(count), tonesleft(count),
       // Starting again is only safe if a pass over the list moves the clock.
       repeat(repeat != 0 && std::any_of(list, list + count, [](const tonerec& r) { return r.delay != 0; })),
-      samplesleft(std::uint32_t{timelimit} * samplerate), pianoplayer(0, *this), organplayer(0, *this),
-      stringsplayer(0, *this), percussiveplayer(0, *this), bellplayer(0, *this), telephoneplayer(0, *this),
-      drumplayer(0, *this), snareplayer(0, *this), chromaticplayer(0, *this), cowbellplayer(0, *this),
-      bassplayer(0, *this), synthbassplayer(0, *this) {
-    instrument* const players[] = {
-        &pianoplayer, &organplayer, &stringsplayer,   &percussiveplayer, &bellplayer, &telephoneplayer,
-        &drumplayer,  &snareplayer, &chromaticplayer, &cowbellplayer,    &bassplayer, &synthbassplayer,
-    };
-    for (instrument* player : players)
-        addslot(*player);
+      samplesleft(std::uint32_t{timelimit} * samplerate), context(storeroom) {
+    // Slot n holds instrument class n, and the group renders them in that order.
+    addplayer<piano>();
+    addplayer<organ>();
+    addplayer<strings>();
+    addplayer<percussive>();
+    addplayer<bell>();
+    addplayer<telephone>();
+    addplayer<drum>();
+    addplayer<snare>();
+    addplayer<chromatic>();
+    addplayer<cowbell>();
+    addplayer<bass>();
+    addplayer<synthbass>();
 }
 
-multisynth::~multisynth() = default;
+multisynth::~multisynth() {
+    // The voices go before the context they draw on.
+    clear();
+}
 
-void multisynth::addslot(instrument& player) {
+template <class player>
+void multisynth::addplayer() {
+    instrument* const made = new player(0, *this, context);
     if (slotcount < slotcapacity)
-        slots[slotcount++] = &player;
+        slots[slotcount++] = made;
 }
 
 bool multisynth::startdue() {

@@ -3,13 +3,9 @@
 
 #include <cstdint>
 
-namespace tonwerk {
+#include "synth/voices/samplegen.h"
 
-// A recording of signed 16-bit samples at 8000 samples per second, not owned.
-struct samplereference {
-    const std::int16_t* samples;
-    std::uint16_t count;
-};
+namespace tonwerk {
 
 // Samples in the drum recording (1.545 s).
 inline constexpr std::uint16_t drumlength = 12360;

@@ -1,6 +1,6 @@
 #include "synth/instruments/instrument.h"
 
-#include <new>
+#include <utility>
 
 #include "audio/timing.h"
 #include "synth/shaping/attackdecay.h"
@@ -19,7 +19,7 @@ constexpr std::uint16_t lowestfrequency(voicekind kind) {
     return kind == voicekind::sine ? 0 : 30;
 }
 
-// The kinds whose waveform draws nothing from the shared random sequence,
+// The kinds whose waveform draws nothing from the engine's random sequence,
 // so that a voice of theirs sounds the same whenever it starts.
 constexpr bool replayable(voicekind kind) {
     return kind == voicekind::sine || kind == voicekind::trapezoid;
@@ -37,7 +37,8 @@ std::uint32_t voicesamples(std::uint16_t duration, const envelopeshape& e) {
 
 }  // namespace
 
-instrument::instrument(std::uint16_t attenuation, mixgroup& parent) : mixgroup(attenuation), mixitem(parent) {}
+instrument::instrument(std::uint16_t attenuation, mixgroup& parent, synthcontext& context)
+    : mixgroup(attenuation), mixitem(parent), context(context) {}
 
 void instrument::render(std::int16_t* buffer, std::uint16_t count) {
     mixgroup::render(buffer, count);
@@ -53,33 +54,30 @@ void instrument::sound(std::span<const partial> partials, std::uint16_t pitch, s
         const auto f = static_cast<std::uint16_t>(frequency);
         const auto level = static_cast<std::uint16_t>(attenuation + p.leveloffset);
         const envelopeshape& e = p.envelope;
-        voicetake take = replayable(p.kind) ? voicetake(voicekey{&p, f, duration, level}, voicesamples(duration, e))
+        voicetake take = replayable(p.kind) ? voicetake(context.voices, voicekey{&p, f, duration, level},
+                                                        voicesamples(duration, e))
                                             : voicetake();
+        // The group owns the voice from its construction, and the voice's
+        // chain the modulators.
         generator* voice = nullptr;
         switch (p.kind) {
         case voicekind::sine:
-            voice = new (std::nothrow) sinegen(*this, f, duration, level, take.replays());
+            voice = new sinegen(*this, context.cycles, f, duration, level, take.replays());
             break;
         case voicekind::trapezoid:
-            voice = new (std::nothrow) trapezgen(*this, f, duration, level, p.slope);
+            voice = new trapezgen(*this, f, duration, level, p.slope);
             break;
         case voicekind::pluck:
-            voice = new (std::nothrow) pluckgen(*this, f, duration, level);
+            voice = new pluckgen(*this, context.seed, f, duration, level);
             break;
         case voicekind::noise:
-            voice = new (std::nothrow) noisegen(*this, f, duration, level);
+            voice = new noisegen(*this, context.seed, f, duration, level);
             break;
         }
-        if (voice == nullptr)
-            continue;
-        // The chain owns the modulators; one that cannot be allocated is left
-        // out, and the voice then sounds unlike the recipe's.
-        const bool trembles = p.tremolorate == 0 ||
-                              new (std::nothrow) tremolo(&voice->chain, p.tremolorate, p.tremolodepth) != nullptr;
-        const bool shaped = new (std::nothrow) attackdecay(&voice->chain, e.attack, e.decaydepth, e.decay,
-                                                           e.sustainstep, e.releasestep) != nullptr;
-        if (trembles && shaped)
-            voice->take = std::move(take);
+        if (p.tremolorate != 0)
+            new tremolo(&voice->chain, context.swings, p.tremolorate, p.tremolodepth);
+        new attackdecay(&voice->chain, e.attack, e.decaydepth, e.decay, e.sustainstep, e.releasestep);
+        voice->take = std::move(take);
     }
 }
 

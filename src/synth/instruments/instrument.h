@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <span>
 
-#include "synth/engine/mixgroup.h"
+#include "synth/instruments/synthcontext.h"
+#include "synth/voices/mixgroup.h"
 
 namespace tonwerk {
 
@@ -37,8 +38,9 @@ struct partial {
 
 class instrument : public mixgroup, public mixitem {
 public:
-    // An instrument whose voices mix unattenuated, appended to the engine's items.
-    instrument(std::uint16_t attenuation, mixgroup& parent);
+    // An instrument whose voices mix at the group attenuation, appended to
+    // the engine's items, its notes drawing on the context, which outlives it.
+    instrument(std::uint16_t attenuation, mixgroup& parent, synthcontext& context);
 
     // Starts one note: freq in tenths of a hertz (a key number for percussion),
     // held for duration samples, attenuation in whole dB.
@@ -49,10 +51,13 @@ public:
 
 protected:
     // Creates the voices of the partials in order, with their tremolo and
-    // envelope; a partial outside its kind's frequency range, or one that
-    // cannot be allocated, is left out.
+    // envelope; a partial outside its kind's frequency range is left out.
+    // An allocation that fails throws std::bad_alloc, the voices made so far
+    // being the group's.
     void sound(std::span<const partial> partials, std::uint16_t pitch, std::uint16_t duration,
                std::uint16_t attenuation);
+
+    synthcontext& context;
 };
 
 }  // namespace tonwerk

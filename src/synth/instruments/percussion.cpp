@@ -1,7 +1,6 @@
 #include "synth/instruments/percussion.h"
 
 #include <algorithm>
-#include <new>
 
 #include "synth/instruments/drumsample.h"
 #include "synth/voices/samplegen.h"
@@ -72,9 +71,8 @@ void percussive::play(std::uint16_t freq, std::uint16_t duration, std::uint16_t 
     case 52:
     case 55:
     case 57:
-        static_cast<void>(new (std::nothrow) samplegen(*this, freq, duration,
-                                                       static_cast<std::uint16_t>(attenuation + cymbaloffset),
-                                                       drumsample));
+        // The group owns the voice from its construction.
+        new samplegen(*this, freq, duration, static_cast<std::uint16_t>(attenuation + cymbaloffset), drumsample);
         return;
     case 42:
     case 44:

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "audio/decibel.h"
-#include "synth/engine/samplearith.h"
 
 namespace tonwerk {
 

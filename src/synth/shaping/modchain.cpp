@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "audio/decibel.h"
-#include "synth/engine/samplearith.h"
+#include "synth/arith/samplearith.h"
 #include "synth/shaping/modulator.h"
 
 namespace tonwerk {

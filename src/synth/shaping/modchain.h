@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "synth/engine/intrusivelist.h"
-#include "synth/engine/samplearith.h"
+#include "synth/arith/intrusivelist.h"
+#include "synth/arith/kernels.h"
 
 namespace tonwerk {
 
@@ -51,7 +51,7 @@ private:
     // then by the many modulators of the pass in turn, piece by piece: each
     // piece lies within one run of every modulator and goes in one pass of
     // whole chunks, the next piece writing over the chunk's rest. in is not
-    // out. Built into shape, so that a block takes one call.
+    // out.
     template <std::size_t many>
     [[gnu::always_inline]] static inline void shapepass(std::int16_t* out, const std::int16_t* in,
                                                         std::uint16_t count, std::uint16_t leveldb,

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "synth/engine/samplearith.h"
+#include "synth/arith/kernels.h"
 #include "synth/shaping/modchain.h"
 
 namespace tonwerk {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "synth/engine/intrusivelist.h"
+#include "synth/arith/intrusivelist.h"
 
 namespace tonwerk {
 

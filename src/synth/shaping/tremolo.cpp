@@ -4,7 +4,7 @@
 #include <numeric>
 
 #include "audio/decibel.h"
-#include "synth/voices/sinetable.h"
+#include "synth/arith/sinetable.h"
 
 namespace tonwerk {
 
@@ -15,9 +15,8 @@ std::uint16_t swinghundredths(std::int32_t s, std::int32_t mean) {
     return static_cast<std::uint16_t>(mean - static_cast<std::int32_t>(std::int64_t{s} * mean / 32768));
 }
 
-}  // namespace
-
-tremolo::swingtable tremolo::listruns(std::uint16_t rate, std::uint16_t depth) {
+// The table of a swing, its samples walked through one period.
+swingtable listruns(std::uint16_t rate, std::uint16_t depth) {
     swingtable table;
     const std::uint32_t advance = 2u * rate % sineperiod;
     table.period = static_cast<std::uint16_t>(advance == 0 ? 1 : sineperiod / std::gcd(advance, sineperiod));
@@ -26,7 +25,7 @@ tremolo::swingtable tremolo::listruns(std::uint16_t rate, std::uint16_t depth) {
     for (std::uint32_t at = 0, phase = 0; at < table.period; ++at) {
         const std::uint16_t db = attenuationdb(swinghundredths(wholesine[phase], mean));
         if (count == 0 || table.runs[count - 1].db != db) {
-            if (count == runcapacity)
+            if (count == swingruncapacity)
                 return table;
             if (count > 0)
                 table.runs[count - 1].end = static_cast<std::uint16_t>(at);
@@ -42,18 +41,9 @@ tremolo::swingtable tremolo::listruns(std::uint16_t rate, std::uint16_t depth) {
     return table;
 }
 
-const tremolo::swingtable& tremolo::tablefor(std::uint16_t rate, std::uint16_t depth) {
-    // The instruments' partials share a few swings, and a table depends on
-    // the rate and the depth alone.
-    struct kepttable {
-        std::uint16_t rate = 0;
-        std::uint16_t depth = 0;
-        bool valid = false;
-        swingtable table;
-    };
-    constexpr std::size_t keptswings = 8;
-    static std::array<kepttable, keptswings> kept;
-    static std::size_t next = 0;
+}  // namespace
+
+const swingtable& swingtables::find(std::uint16_t rate, std::uint16_t depth) {
     for (const kepttable& k : kept) {
         if (k.valid && k.rate == rate && k.depth == depth)
             return k.table;
@@ -64,8 +54,8 @@ const tremolo::swingtable& tremolo::tablefor(std::uint16_t rate, std::uint16_t d
     return k.table;
 }
 
-tremolo::tremolo(modchain* chain, std::uint16_t rate, std::uint16_t depth)
-    : modulator(chain, "tremolo"), rate(rate), depth(depth), table(tablefor(rate, depth)) {
+tremolo::tremolo(modchain* chain, swingtables& swings, std::uint16_t rate, std::uint16_t depth)
+    : modulator(chain, "tremolo"), rate(rate), depth(depth), table(swings.find(rate, depth)) {
     const std::uint32_t step = 2u * rate;
     if (table.count != 0)
         tableend = step == 0 ? UINT32_MAX : UINT32_MAX / step + 1;

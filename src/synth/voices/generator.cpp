@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "synth/engine/samplearith.h"
+#include "synth/arith/kernels.h"
 
 namespace tonwerk {
 
@@ -59,7 +59,7 @@ void generator::produce(std::int16_t* buffer, std::uint32_t count, std::uint32_t
             raised.level = level;
             const std::uint32_t capacity = take.capacity();
             take.drop();
-            take = voicetake::following(raised, elapsed + n, capacity);
+            take = voicetake::following(*take.home(), raised, elapsed + n, capacity);
         }
         buffer += n;
         count -= n;

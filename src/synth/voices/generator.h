@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "synth/engine/mixgroup.h"
 #include "synth/shaping/modchain.h"
-#include "synth/speed/voicestore.h"
+#include "synth/voices/mixgroup.h"
+#include "synth/voices/voicestore.h"
 
 namespace tonwerk {
 
@@ -51,7 +51,6 @@ private:
     voicestate state = voicestate::playing;
 };
 
-// Inline, as every voice of a kind calls it once a render.
 inline void generator::cycle(std::int16_t* buffer, std::uint16_t count, std::uint32_t elapsed) {
     switch (state) {
     case voicestate::playing: {

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "synth/arith/kernels.h"
+
 namespace tonwerk {
 
-noisegen::noisegen(mixgroup& group, std::uint16_t frequency, std::uint16_t duration, std::uint16_t level)
-    : tablegen(group, frequency, duration, level),
-      span(walkspan(period)) {
+noisegen::noisegen(mixgroup& group, std::int32_t& seed, std::uint16_t frequency, std::uint16_t duration,
+                   std::uint16_t level)
+    : tablegen(group, frequency, duration, level), span(walkspan(period)), seed(seed) {
     draw();
 }
 
@@ -15,7 +17,7 @@ void noisegen::draw() {
     // normalisation reads; the entry after the period is read with the last.
     std::array<std::int16_t, wavetablesize + chunkpad> drawn;
     drawn[period.length] = 0;
-    const tablegather gather = randomtable(drawn.data(), period.length);
+    const tablegather gather = randomtable(drawn.data(), period.length, seed);
     normalisesteps(walk.data(), drawn.data(), period.length, period.step, span, gather);
 }
 

@@ -5,17 +5,19 @@
 #include <array>
 #include <cstdint>
 
-#include "synth/engine/samplearith.h"
+#include "synth/arith/samplearith.h"
+#include "synth/arith/wavetable.h"
 #include "synth/voices/tablegen.h"
-#include "synth/voices/wavetable.h"
 
 namespace tonwerk {
 
 class noisegen final : public tablegen {
 public:
     // Noise with the period of frequency tenths of a hertz (at least 3.0 Hz),
-    // held for duration samples, at level whole dB.
-    noisegen(mixgroup& group, std::uint16_t frequency, std::uint16_t duration, std::uint16_t level);
+    // held for duration samples, at level whole dB, drawn from the sequence
+    // of the seed, which outlives the voice.
+    noisegen(mixgroup& group, std::int32_t& seed, std::uint16_t frequency, std::uint16_t duration,
+             std::uint16_t level);
 
 protected:
     void fill(std::int16_t* block, std::uint16_t count) override;
@@ -29,6 +31,7 @@ private:
     // come back to the start, and a new period is drawn, after span samples.
     std::array<std::int16_t, wavetablesize + chunkpad> walk;
     std::uint16_t span;
+    std::int32_t& seed;
 };
 
 }  // namespace tonwerk

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "audio/decibel.h"
+#include "synth/arith/kernels.h"
 
 namespace tonwerk {
 
@@ -31,12 +32,13 @@ void brighten(std::int16_t* table, std::uint16_t length, std::uint16_t level) {
 
 }  // namespace
 
-pluckgen::pluckgen(mixgroup& group, std::uint16_t frequency, std::uint16_t duration, std::uint16_t level)
+pluckgen::pluckgen(mixgroup& group, std::int32_t& seed, std::uint16_t frequency, std::uint16_t duration,
+                   std::uint16_t level)
     : tablegen(group, frequency, duration, level) {
     current = tablea.data();
     other = tableb.data();
     const std::uint16_t length = period.length;
-    randomtable(current, length);
+    randomtable(current, length, seed);
     brighten(current, length, level);
     normalisetable(current, length);
     std::copy_n(current, length, other);

@@ -6,17 +6,19 @@
 #include <array>
 #include <cstdint>
 
-#include "synth/engine/samplearith.h"
+#include "synth/arith/samplearith.h"
+#include "synth/arith/wavetable.h"
 #include "synth/voices/tablegen.h"
-#include "synth/voices/wavetable.h"
 
 namespace tonwerk {
 
 class pluckgen final : public tablegen {
 public:
     // A string at frequency tenths of a hertz (at least 3.0 Hz), held for
-    // duration samples, at level whole dB, which also sets its brightness.
-    pluckgen(mixgroup& group, std::uint16_t frequency, std::uint16_t duration, std::uint16_t level);
+    // duration samples, at level whole dB, which also sets its brightness;
+    // its first period is drawn from the sequence of the seed.
+    pluckgen(mixgroup& group, std::int32_t& seed, std::uint16_t frequency, std::uint16_t duration,
+             std::uint16_t level);
 
 protected:
     void fill(std::int16_t* block, std::uint16_t count) override;

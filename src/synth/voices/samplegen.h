@@ -3,10 +3,15 @@
 
 #include <cstdint>
 
-#include "synth/instruments/drumsample.h"
 #include "synth/voices/generator.h"
 
 namespace tonwerk {
+
+// A recording of signed 16-bit samples at 8000 samples per second, not owned.
+struct samplereference {
+    const std::int16_t* samples;
+    std::uint16_t count;
+};
 
 class samplegen final : public generator {
 public:

@@ -1,15 +1,15 @@
 #include "synth/voices/sinegen.h"
 
-#include "synth/voices/sinetable.h"
+#include "synth/arith/sinetable.h"
 
 namespace tonwerk {
 
-sinegen::sinegen(mixgroup& group, std::uint16_t frequency, std::uint16_t duration, std::uint16_t level,
-                 bool replaying)
-    : generator(group, frequency, duration, level), plain(phasestep, 0, !replaying),
+sinegen::sinegen(mixgroup& group, cyclestore& cycles, std::uint16_t frequency, std::uint16_t duration,
+                 std::uint16_t level, bool replaying)
+    : generator(group, frequency, duration, level), plain(cycles, phasestep, 0, !replaying),
       // Building a cycle at the level copies and attenuates all of it: a
       // voice held for less than half of that attenuates its own samples.
-      period(phasestep, leveldb(level), !replaying && std::uint32_t{duration} * 2 >= cyclesize(phasestep)),
+      period(cycles, phasestep, leveldb(level), !replaying && std::uint32_t{duration} * 2 >= cyclesize(phasestep)),
       takenlevel(level), takendb(leveldb(level)) {}
 
 void sinegen::render(std::int16_t* buffer, std::uint16_t count) {

@@ -3,19 +3,20 @@
 
 #include <cstdint>
 
-#include "synth/speed/sinecycle.h"
+#include "synth/arith/sinetable.h"
 #include "synth/voices/generator.h"
-#include "synth/voices/sinetable.h"
+#include "synth/voices/sinecycle.h"
 
 namespace tonwerk {
 
 class sinegen final : public generator {
 public:
     // A sine at frequency tenths of a hertz, held for duration samples, at
-    // level whole dB. A voice that replays kept samples takes the cycles that
-    // are kept, making none, for the samples it may come to make itself.
-    sinegen(mixgroup& group, std::uint16_t frequency, std::uint16_t duration, std::uint16_t level,
-            bool replaying = false);
+    // level whole dB, reading its cycles from the store. A voice that replays
+    // kept samples takes the cycles that are kept, making none, for the
+    // samples it may come to make itself.
+    sinegen(mixgroup& group, cyclestore& cycles, std::uint16_t frequency, std::uint16_t duration,
+            std::uint16_t level, bool replaying = false);
 
     // Adds the next count samples of the held or released note.
     void render(std::int16_t* buffer, std::uint16_t count) override;
@@ -29,7 +30,7 @@ protected:
 
 private:
     // waveform once the level cycle is retaken at the level that clips have
-    // raised; kept apart, so that waveform itself calls nothing but its tail.
+    // raised.
     [[gnu::noinline]] const std::int16_t* relevel(std::int16_t* wave, std::uint16_t count, std::uint16_t& hundredths);
 
     // The voice's samples unattenuated, for the levels clips raise, and at

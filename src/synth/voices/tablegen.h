@@ -6,8 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "audio/widelanes.h"
-#include "synth/speed/synthlanes.h"
+#include "synth/arith/kernels.h"
 #include "synth/voices/generator.h"
 
 namespace tonwerk {
@@ -22,18 +21,6 @@ waveperiod selectperiod(std::uint16_t phasestep);
 
 // The samples after which the steps come back to the period's start: P / gcd(P, M).
 std::uint16_t walkspan(const waveperiod& period);
-
-// out[k] = from[k × step] for n entries.
-inline void readsteps(std::int16_t* out, const std::int16_t* from, std::uint32_t step, std::uint16_t n) {
-#if TONWERK_WIDELANES
-    if (widelanes()) {
-        steplanes(out, from, step, n);
-        return;
-    }
-#endif
-    for (std::uint16_t k = 0; k < n; ++k)
-        out[k] = from[k * step];
-}
 
 class tablegen : public generator {
 public:

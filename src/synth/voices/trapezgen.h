@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdint>
 
-#include "synth/engine/samplearith.h"
+#include "synth/arith/samplearith.h"
+#include "synth/arith/wavetable.h"
 #include "synth/voices/tablegen.h"
-#include "synth/voices/wavetable.h"
 
 namespace tonwerk {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "synth/engine/intrusivelist.h"
+#include "synth/arith/intrusivelist.h"
 
 namespace tonwerk {
 
@@ -53,6 +53,10 @@ public:
 
     // Whole dB applied after the items have rendered.
     std::uint16_t attenuation;
+
+protected:
+    // Deletes every item, first to last.
+    void clear();
 
 private:
     intrusivelist<mixitem, mixgroup> items;

@@ -1,13 +1,14 @@
-// The minimal standard (Park-Miller) random sequence on one process-wide seed,
-// shared by every noise-based voice so that a tune always sounds the same.
+// The minimal standard (Park-Miller) random sequence. Each engine keeps one
+// seed, shared by its noise-based voices in the order they draw, so that a
+// tune always sounds the same.
 #pragma once
 
 #include <cstdint>
 
 namespace tonwerk {
 
-// The seed cell; 1 when the program starts and never set again by it.
-extern std::int32_t randomseed;
+// The seed a sequence starts from.
+inline constexpr std::int32_t firstseed = 1;
 
 // The seed after s: 16807 × s mod (2^31 − 1), a value in 1 .. 2^31 − 2 for
 // s in 1 .. 2^31 − 2; a seed of 0 counts as 305420679.
@@ -55,9 +56,9 @@ inline constexpr std::uint16_t seedleap = 8;
 inline constexpr std::uint32_t leapmultiplier = seedpower(seedleap);
 
 // Advances the seed and returns it.
-inline std::int32_t nextrandom() {
-    randomseed = nextseed(randomseed);
-    return randomseed;
+inline std::int32_t nextrandom(std::int32_t& seed) {
+    seed = nextseed(seed);
+    return seed;
 }
 
 }  // namespace tonwerk

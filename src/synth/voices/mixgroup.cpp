@@ -1,6 +1,6 @@
-#include "synth/engine/mixgroup.h"
+#include "synth/voices/mixgroup.h"
 
-#include "synth/engine/samplearith.h"
+#include "synth/arith/samplearith.h"
 
 namespace tonwerk {
 
@@ -16,6 +16,10 @@ mixitem::~mixitem() {
 mixgroup::mixgroup(std::uint16_t attenuation) : attenuation(attenuation) {}
 
 mixgroup::~mixgroup() {
+    clear();
+}
+
+void mixgroup::clear() {
     while (items.first != nullptr)
         delete items.first;
 }

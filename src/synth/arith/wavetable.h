@@ -1,4 +1,6 @@
-// Random wave tables of the plucked-string and noise voices.
+// Random wave tables of the plucked-string and noise voices, in plain loops.
+// The loops that have AVX2 twins are in namespace plain; kernels.h chooses
+// between the two.
 #pragma once
 
 #include <algorithm>
@@ -10,8 +12,8 @@ namespace tonwerk {
 // Table positions a voice holds: one period at 3.0 Hz and above.
 inline constexpr std::uint16_t wavetablesize = 3000;
 
-// A random table entry from the shared sequence: -1 .. 32767.
-std::int16_t randomentry();
+// A random table entry from the sequence of the seed, which it advances: -1 .. 32767.
+std::int16_t randomentry(std::int32_t& seed);
 
 // The sum and the extremes of a table's entries, formed while they are written.
 struct tablegather {
@@ -41,8 +43,7 @@ std::int32_t wrappedpeak(const std::int16_t* table, std::uint16_t count, std::ui
 
 // The normalisation of count entries with their gather, which removes the
 // mean and scales the peak magnitude to 32767; reads the table only where a
-// mean-removed extreme leaves 16 bits. Inline, so that the lanes that form
-// the gather take it from their registers.
+// mean-removed extreme leaves 16 bits.
 inline tablescale scaleof(const std::int16_t* table, std::uint16_t count, tablegather gather) {
     const std::int32_t mean = gather.sum / count;
     const auto offset = static_cast<std::uint16_t>(mean);
@@ -68,12 +69,21 @@ inline tablescale scaleof(const std::int16_t* table, std::uint16_t count, tableg
 // The gather of count entries.
 tablegather gathertable(const std::int16_t* table, std::uint16_t count);
 
-// Fills count entries with random entries, in order; returns their gather.
-// The table needs chunkpad entries of room past count, which may be written.
-tablegather randomtable(std::int16_t* table, std::uint16_t count);
-
 // Removes the mean of count entries and scales them to a peak of 32767.
 void normalisetable(std::int16_t* table, std::uint16_t count);
+
+namespace plain {
+
+// Fills count entries with random entries of the seed's sequence, in order,
+// advancing the seed; returns their gather. The table needs chunkpad
+// entries of room past count, which may be written.
+tablegather randomtable(std::int16_t* table, std::uint16_t count, std::int32_t& seed);
+
+// out[k] = from[k × step] for n entries.
+inline void readsteps(std::int16_t* out, const std::int16_t* from, std::uint32_t step, std::uint16_t n) {
+    for (std::uint16_t k = 0; k < n; ++k)
+        out[k] = from[k * step];
+}
 
 // normalisetable of count entries of from, whose gather the caller formed
 // while writing them, into out in the order that steps of step (below count)
@@ -93,5 +103,7 @@ tablegather averagepairs(std::int16_t* out, const std::int16_t* in, std::uint16_
 // normalisation. Both need chunkpad entries of room past count, which are
 // written.
 tablescale smoothtable(std::int16_t* table, std::int16_t* averages, std::uint16_t count, const tablescale& scale);
+
+}  // namespace plain
 
 }  // namespace tonwerk

@@ -1,190 +1,151 @@
-#include "synth/speed/voicestore.h"
+#include "synth/voices/voicestore.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <utility>
 #include <vector>
 
 namespace tonwerk {
 
-namespace {
-
-// Voices kept at once, each with its own key.
-constexpr std::size_t entrylimit = 4096;
-// Lists of entries found by their keys' hashes: twice the entries, so that
-// each list is short.
-constexpr unsigned bucketbits = 13;
-constexpr std::size_t bucketcount = std::size_t{1} << bucketbits;
-static_assert(bucketcount >= 2 * entrylimit);
-// Entries made ready at each note start for the voices that clip before the
-// next one: the voices of a loud chord.
-constexpr std::size_t readylimit = 8;
-
-struct voicestore {
-    // Room for every entry is reserved at the first one, so that an entry
-    // stays in place and the store allocates no small pieces among the
-    // voices, whose freed room would then be cut up.
-    std::vector<keptvoice> entries;
-    std::array<keptvoice*, bucketcount> buckets{};
-    // The indexed entries no voice holds, the least recently held first,
-    // and the entries without a key, linked through their newer pointers.
-    keptvoice* oldest = nullptr;
-    keptvoice* newest = nullptr;
-    keptvoice* free = nullptr;
-    // Entries with room but no key yet, made at note starts, and those that
-    // clipped voices have taken since, indexed at the next note start.
-    std::array<keptvoice*, readylimit> ready{};
-    std::array<keptvoice*, readylimit> taken{};
-    std::uint16_t readycount = 0;
-    std::uint16_t takencount = 0;
-    std::uint32_t readycapacity = 0;  // the most samples a voice asked for
-    std::uint32_t limit = storelimit;
-    std::uint32_t kept = 0;  // capacity of all entries
-};
-
-voicestore store;
-
-// The list of the key's entry.
-keptvoice*& bucket(const voicekey& key) {
+// The place of the first entry of the key's hash list.
+std::uint16_t& voicestore::bucket(const voicekey& key) {
     // The fields and the partial's address, mixed by a multiplication
     // whose top bits pick the list.
     const auto fields = std::uint64_t{key.frequency} << 32 | std::uint64_t{key.duration} << 16 | key.level;
     const std::uint64_t mixed = (reinterpret_cast<std::uintptr_t>(key.recipe) ^ fields) * 0x9e3779b97f4a7c15u;
-    return store.buckets[mixed >> (64 - bucketbits)];
+    return buckets[mixed >> (64 - bucketbits)];
 }
 
 // Appends an unused indexed entry to the list, as the most recently held.
-void list(keptvoice& v) {
-    v.older = store.newest;
+void voicestore::list(keptvoice& v) {
+    v.older = newest;
     v.newer = nullptr;
-    (store.newest != nullptr ? store.newest->newer : store.oldest) = &v;
-    store.newest = &v;
+    (newest != nullptr ? newest->newer : oldest) = &v;
+    newest = &v;
     v.listed = true;
 }
 
 // Takes an entry off the list, when it is on it.
-void unlist(keptvoice& v) {
+void voicestore::unlist(keptvoice& v) {
     if (!v.listed)
         return;
-    (v.older != nullptr ? v.older->newer : store.oldest) = v.newer;
-    (v.newer != nullptr ? v.newer->older : store.newest) = v.older;
+    (v.older != nullptr ? v.older->newer : oldest) = v.newer;
+    (v.newer != nullptr ? v.newer->older : newest) = v.older;
     v.older = nullptr;
     v.newer = nullptr;
     v.listed = false;
 }
 
-void letgo(keptvoice& v) {
+void voicestore::letgo(keptvoice& v) {
     unlist(v);
     if (v.indexed) {
-        keptvoice** link = &bucket(v.key);
-        while (*link != &v)
-            link = &(*link)->next;
+        const std::uint16_t place = placeof(v);
+        std::uint16_t* link = &bucket(v.key);
+        while (*link != place)
+            link = &entries[*link - 1u].next;
         *link = v.next;
     }
-    store.kept -= v.capacity;
+    kept -= v.capacity;
     v = keptvoice{};
-    v.newer = store.free;
-    store.free = &v;
+    v.newer = free;
+    free = &v;
 }
 
 // Lets the least recently held unused entry go; false when every one is in use.
-bool dropoldest() {
-    if (store.oldest == nullptr)
+bool voicestore::dropoldest() {
+    if (oldest == nullptr)
         return false;
-    letgo(*store.oldest);
+    letgo(*oldest);
     return true;
 }
 
 // An entry without a key, made if there is room for one, else the least
 // recently held unused one let go; null when there is none.
-keptvoice* freeentry() {
-    if (store.free == nullptr) {
-        if (store.entries.size() < entrylimit) {
-            store.entries.reserve(entrylimit);
-            return &store.entries.emplace_back();
+keptvoice* voicestore::freeentry() {
+    if (free == nullptr) {
+        if (entries.size() < entrylimit) {
+            entries.reserve(entrylimit);
+            return &entries.emplace_back();
         }
         if (!dropoldest())
             return nullptr;
     }
-    keptvoice* const v = store.free;
-    store.free = v->newer;
+    keptvoice* const v = free;
+    free = v->newer;
     v->newer = nullptr;
     return v;
 }
 
 // Lets go of the entries made ready.
-void dropready() {
-    for (std::uint16_t k = 0; k < store.readycount; ++k)
-        letgo(*store.ready[k]);
-    store.readycount = 0;
+void voicestore::dropready() {
+    for (std::uint16_t k = 0; k < readycount; ++k)
+        letgo(*ready[k]);
+    readycount = 0;
 }
 
-// Gives an entry that has none room for capacity samples; false without room
-// or memory. With making set, room is made by letting the entries made ready
+// Gives an entry that has none room for capacity samples; false without
+// room. With making set, room is made by letting the entries made ready
 // go and then the least recently held unused ones.
-bool giveroom(keptvoice& v, std::uint32_t capacity, bool making) {
-    if (making && store.kept + capacity > store.limit)
+bool voicestore::giveroom(keptvoice& v, std::uint32_t capacity, bool making) {
+    if (making && kept + capacity > limit)
         dropready();
-    while (store.kept + capacity > store.limit)
+    while (kept + capacity > limit)
         if (!making || !dropoldest())
             return false;
-    v.samples.reset(new (std::nothrow) std::int16_t[capacity]);
-    if (v.samples == nullptr)
-        return false;
+    v.samples.reset(new std::int16_t[capacity]);
     v.capacity = capacity;
-    store.kept += capacity;
+    kept += capacity;
     return true;
 }
 
 // Enters the entry under its key.
-void enter(keptvoice& v) {
-    keptvoice*& first = bucket(v.key);
+void voicestore::enter(keptvoice& v) {
+    std::uint16_t& first = bucket(v.key);
     v.next = first;
-    first = &v;
+    first = placeof(v);
     v.indexed = true;
 }
 
 // At a note start: indexes the entries that clipped voices took.
-void indextaken() {
-    for (std::uint16_t k = 0; k < store.takencount; ++k) {
-        keptvoice& v = *store.taken[k];
+void voicestore::indextaken() {
+    for (std::uint16_t k = 0; k < takencount; ++k) {
+        keptvoice& v = *taken[k];
         enter(v);
         if (v.users == 0)
             list(v);
     }
-    store.takencount = 0;
+    takencount = 0;
 }
 
 // At a note start: makes entries ready, in the room left, for the voices
 // that clip before the next note start.
-void makeready(std::uint32_t capacity) {
-    if (capacity > store.readycapacity) {
+void voicestore::makeready(std::uint32_t capacity) {
+    if (capacity > readycapacity) {
         // Entries too small for the longest voice are let go.
         dropready();
-        store.readycapacity = capacity;
+        readycapacity = capacity;
     }
-    while (store.readycount < readylimit) {
+    while (readycount < readylimit) {
         // Entries held for keys are not let go for entries made ready.
-        if (store.free == nullptr && store.entries.size() >= entrylimit)
+        if (free == nullptr && entries.size() >= entrylimit)
             return;
         keptvoice* const v = freeentry();
         if (v == nullptr)
             return;
-        if (!giveroom(*v, store.readycapacity, false)) {
+        if (!giveroom(*v, readycapacity, false)) {
             letgo(*v);
             return;
         }
-        store.ready[store.readycount++] = v;
+        ready[readycount++] = v;
     }
 }
 
 // One more voice holds the entry. One that records it does so from first
 // on, the samples kept going unless it goes on from them.
-keptvoice* hold(keptvoice& v, bool records, std::uint32_t first) {
+keptvoice* voicestore::hold(keptvoice& v, bool records, std::uint32_t first) {
     if (records) {
         if (first < v.start || first > v.valid) {
             v.start = first;
@@ -201,7 +162,7 @@ keptvoice* hold(keptvoice& v, bool records, std::uint32_t first) {
 // A noted entry recorded from its start by one more voice when it gets room
 // for capacity samples (made as giveroom makes it); null, the entry left
 // noted, when it does not.
-keptvoice* recordanew(keptvoice& v, std::uint32_t capacity, bool making) {
+keptvoice* voicestore::recordanew(keptvoice& v, std::uint32_t capacity, bool making) {
     unlist(v);
     if (giveroom(v, capacity, making))
         return hold(v, true, 0);
@@ -210,34 +171,36 @@ keptvoice* recordanew(keptvoice& v, std::uint32_t capacity, bool making) {
 }
 
 // The entry of the key, indexed or taken since the last note start; null when none.
-keptvoice* findentry(const voicekey& key) {
-    for (keptvoice* v = bucket(key); v != nullptr; v = v->next)
-        if (v->key == key)
-            return v;
-    for (std::uint16_t k = 0; k < store.takencount; ++k)
-        if (store.taken[k]->key == key)
-            return store.taken[k];
+keptvoice* voicestore::findentry(const voicekey& key) {
+    for (std::uint16_t place = bucket(key); place != 0; place = entries[place - 1u].next)
+        if (entries[place - 1u].key == key)
+            return &entries[place - 1u];
+    for (std::uint16_t k = 0; k < takencount; ++k)
+        if (taken[k]->key == key)
+            return taken[k];
     return nullptr;
 }
 
-}  // namespace
-
-void setstorelimit(std::uint32_t samples) {
-    store.limit = std::min(samples, storelimit);
+void voicestore::setlimit(std::uint32_t samples) {
+    limit = std::min(samples, storelimit);
     // The entries made ready go first; the next note start makes them again.
     dropready();
-    while (store.kept > store.limit && dropoldest()) {
+    while (kept > limit && dropoldest()) {
     }
 }
 
-std::uint32_t keptsamples() {
-    return store.kept;
+std::uint32_t voicestore::keptsamples() const {
+    return kept;
 }
 
-voicetake::voicetake(const voicekey& key, std::uint32_t capacity) {
-    if (capacity > store.limit)
-        return;
+voicestore::voicestore(std::uint32_t room) : limit(std::min(room, storelimit)) {}
+
+keptvoice* voicestore::start(const voicekey& key, std::uint32_t capacity, bool& recording) {
+    recording = false;
+    if (capacity > limit)
+        return nullptr;
     indextaken();
+    keptvoice* entry = nullptr;
     keptvoice* const v = findentry(key);
     if (v == nullptr) {
         // A key heard for the first time is only noted.
@@ -263,9 +226,11 @@ voicetake::voicetake(const voicekey& key, std::uint32_t capacity) {
         entry = hold(*v, recording, 0);
     }
     makeready(capacity);
+    return entry;
 }
 
-voicetake voicetake::following(const voicekey& key, std::uint32_t first, std::uint32_t capacity) {
+keptvoice* voicestore::follow(const voicekey& key, std::uint32_t first, std::uint32_t capacity, bool& recording) {
+    recording = false;
     keptvoice* const v = findentry(key);
     if (v != nullptr && v->samples != nullptr) {
         const bool within = v->start <= first && first < v->valid;
@@ -274,31 +239,45 @@ voicetake voicetake::following(const voicekey& key, std::uint32_t first, std::ui
         const bool goeson = v->start <= first && first == v->valid && !v->recorded && !v->whole;
         const bool anew = !within && !goeson && v->users == 0 && !(v->whole && v->start == 0);
         if (!within && !goeson && !anew)
-            return voicetake();
-        return voicetake(hold(*v, !within, first), !within);
+            return nullptr;
+        recording = !within;
+        return hold(*v, recording, first);
     }
-    if (store.readycount == 0 || store.takencount == readylimit || capacity > store.readycapacity)
-        return voicetake();
-    keptvoice* const ready = store.ready[--store.readycount];
+    if (readycount == 0 || takencount == readylimit || capacity > readycapacity)
+        return nullptr;
+    keptvoice* const room = ready[--readycount];
+    recording = true;
     if (v != nullptr) {
         // A noted key takes over the room made ready.
-        v->samples = std::move(ready->samples);
-        v->capacity = ready->capacity;
-        ready->capacity = 0;
-        letgo(*ready);
-        return voicetake(hold(*v, true, first), true);
+        v->samples = std::move(room->samples);
+        v->capacity = room->capacity;
+        room->capacity = 0;
+        letgo(*room);
+        return hold(*v, true, first);
     }
-    store.taken[store.takencount++] = ready;
-    ready->key = key;
-    return voicetake(hold(*ready, true, first), true);
+    taken[takencount++] = room;
+    room->key = key;
+    return hold(*room, true, first);
+}
+
+voicetake::voicetake(voicestore& home, const voicekey& key, std::uint32_t capacity) : store(&home) {
+    entry = home.start(key, capacity, recording);
+}
+
+voicetake voicetake::following(voicestore& home, const voicekey& key, std::uint32_t first, std::uint32_t capacity) {
+    bool records = false;
+    keptvoice* const entry = home.follow(key, first, capacity, records);
+    return voicetake(home, entry, records);
 }
 
 voicetake::voicetake(voicetake&& other) noexcept
-    : entry(std::exchange(other.entry, nullptr)), recording(std::exchange(other.recording, false)) {}
+    : store(other.store), entry(std::exchange(other.entry, nullptr)),
+      recording(std::exchange(other.recording, false)) {}
 
 voicetake& voicetake::operator=(voicetake&& other) noexcept {
     if (this != &other) {
         drop();
+        store = other.store;
         entry = std::exchange(other.entry, nullptr);
         recording = std::exchange(other.recording, false);
     }
@@ -346,7 +325,7 @@ void voicetake::drop() {
     if (recording)
         v.recorded = false;
     if (--v.users == 0 && v.indexed)
-        list(v);
+        store->list(v);
     entry = nullptr;
     recording = false;
 }

@@ -1,4 +1,6 @@
-// Block arithmetic shared by every voice: attenuation and the saturating mix.
+// Block arithmetic shared by every voice, in plain loops: attenuation and the
+// saturating mix. The loops that have AVX2 twins are in namespace plain;
+// kernels.h chooses between the two.
 #pragma once
 
 #include <algorithm>
@@ -8,8 +10,6 @@
 #include <type_traits>
 
 #include "audio/decibel.h"
-#include "audio/widelanes.h"
-#include "synth/speed/synthlanes.h"
 
 namespace tonwerk {
 
@@ -59,17 +59,12 @@ inline void repeatperiod(std::int16_t* samples, std::size_t period, std::size_t 
 // dB (halves up) and at most 60 dB, with one factor for the whole block.
 void attenuateblock(std::int16_t* buffer, std::uint16_t count, std::uint16_t hundredths);
 
-// block[i] = attenuate(block[i], hundredths[i]) for count samples, each by
-// its own attenuation.
-void attenuatesamples(std::int16_t* block, const std::uint16_t* hundredths, std::uint16_t count);
-
 // Most whole-dB attenuations one pass takes: a voice's level and two
 // modulators'.
 inline constexpr std::size_t passfactors = 3;
 
 // Calls run with the number of a pass's factors as a constant, 1, 2 or
-// passfactors, so that the loop over the factors unrolls. Always inlined,
-// so that run takes the instruction set of the caller's function.
+// passfactors.
 template <typename Run>
 [[gnu::always_inline]] inline void byfactors(std::size_t many, Run run) {
     if (many == 1)
@@ -83,56 +78,27 @@ template <typename Run>
 // The whole dB of the attenuations one pass applies, in order.
 using passdbs = std::array<std::uint16_t, passfactors>;
 
-// out[i] = in[i] through scalesample by the factor of each of the many dB
-// in turn (1 to passfactors of them, none 0), for whole samples, a multiple
-// of chunkpad; in may be out. The baseline loops of attenuatelanes.
-void scalechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t whole, const std::uint16_t* dbs,
-                 std::size_t many);
-
-// out[i] = in[i] through scalesample by the factor of each of the many dB
-// in turn (at most passfactors of them, none 0), for count samples rounded
-// up to whole chunks, so both need chunkpad samples of room past count; in
-// may be out. Without dB the samples are copied.
-inline void attenuatechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t count, const std::uint16_t* dbs,
-                            std::size_t many) {
-    const std::uint16_t whole = wholechunks(count);
-    if (many == 0) {
-        if (in != out)
-            std::copy_n(in, whole, out);
-        return;
-    }
-#if TONWERK_WIDELANES
-    if (widelanes()) {
-        attenuatelanes(out, in, whole, dbs, many);
-        return;
-    }
-#endif
-    scalechunks(out, in, whole, dbs, many);
-}
-
-// wrapadd in the baseline loops.
-bool wrapsamples(std::int16_t* output, const std::int16_t* block, std::uint16_t count);
-
-// The first half of a mix: adds the block into the output in 16-bit wrapping
-// arithmetic; true when any sum overflowed.
-inline bool wrapadd(std::int16_t* output, const std::int16_t* block, std::uint16_t count) {
-#if TONWERK_WIDELANES
-    if (count >= chunkpad && widelanes())
-        return wraplanes(output, block, count);
-#endif
-    return wrapsamples(output, block, count);
-}
-
 // The second half of a mix whose wrapping sums of the whole block are in the
 // output and overflowed: takes the block out and adds it again as mixadd
 // does. Returns the number of clips.
 std::uint16_t settlemix(std::int16_t* output, std::int16_t* block, std::uint16_t count);
 
-// Adds the block into the output, saturating; at the k-th clip the rest of the
-// block is lowered by k dB more. Returns the number of clips.
-inline std::uint16_t mixadd(std::int16_t* output, std::int16_t* block, std::uint16_t count) {
-    // The wrapping sums undo exactly when one of them overflowed.
-    return wrapadd(output, block, count) ? settlemix(output, block, count) : 0;
-}
+namespace plain {
+
+// block[i] = attenuate(block[i], hundredths[i]) for count samples, each by
+// its own attenuation.
+void attenuatesamples(std::int16_t* block, const std::uint16_t* hundredths, std::uint16_t count);
+
+// out[i] = in[i] through scalesample by the factor of each of the many dB
+// in turn (1 to passfactors of them, none 0), for whole samples, a multiple
+// of chunkpad; in may be out.
+void attenuatechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t whole, const std::uint16_t* dbs,
+                     std::size_t many);
+
+// The first half of a mix: adds the block into the output in 16-bit wrapping
+// arithmetic; true when any sum overflowed.
+bool wrapadd(std::int16_t* output, const std::int16_t* block, std::uint16_t count);
+
+}  // namespace plain
 
 }  // namespace tonwerk

@@ -46,4 +46,16 @@ void sweepsine(std::uint32_t step, std::uint32_t first, std::uint16_t count, Eac
     }
 }
 
+namespace plain {
+
+// out[k] = wholesine[k × advance mod sineperiod] for length samples, advance
+// below sineperiod and length at most sineperiod; out has room for them
+// rounded up to whole chunks.
+inline void sinesteps(std::int16_t* out, std::uint32_t advance, std::uint16_t length) {
+    // The products stay below 2^32, so sweepsine advances the phase by addition.
+    sweepsine(advance, 0, length, [out](std::uint16_t k, std::int16_t s) { out[k] = s; });
+}
+
+}  // namespace plain
+
 }  // namespace tonwerk

@@ -1,4 +1,4 @@
-#include "synth/engine/samplearith.h"
+#include "synth/arith/samplearith.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,6 @@
 
 #include "audio/decibel.h"
 #include "audio/widelanes.h"
-#include "synth/speed/synthlanes.h"
 
 namespace tonwerk {
 
@@ -17,20 +16,14 @@ TONWERK_WIDECLONES void attenuateblock(std::int16_t* buffer, std::uint16_t count
     eachsample(buffer, count, [f](std::int16_t sample) { return scalesample(sample, f); });
 }
 
-void attenuatesamples(std::int16_t* block, const std::uint16_t* hundredths, std::uint16_t count) {
-#if TONWERK_WIDELANES
-    if (count >= chunkpad && widelanes()) {
-        eachlanes(block, hundredths, count);
-        return;
-    }
-#endif
+void plain::attenuatesamples(std::int16_t* block, const std::uint16_t* hundredths, std::uint16_t count) {
     for (std::uint16_t i = 0; i < count; ++i)
         block[i] = attenuate(block[i], hundredths[i]);
 }
 
 namespace {
 
-// scalechunks in the baseline loops, for a given number of factors.
+// plain::attenuatechunks for a given number of factors.
 template <std::size_t many>
 void scalerun(std::int16_t* out, const std::int16_t* in, std::uint16_t whole, const std::uint16_t* dbs) {
     std::array<dbscale, many> factors;
@@ -46,8 +39,8 @@ void scalerun(std::int16_t* out, const std::int16_t* in, std::uint16_t whole, co
 
 }  // namespace
 
-void scalechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t whole, const std::uint16_t* dbs,
-                 std::size_t many) {
+void plain::attenuatechunks(std::int16_t* out, const std::int16_t* in, std::uint16_t whole,
+                            const std::uint16_t* dbs, std::size_t many) {
     byfactors(many, [&](auto factors) { scalerun<factors>(out, in, whole, dbs); });
 }
 
@@ -65,7 +58,7 @@ inline std::uint16_t wrapsample(std::int16_t& output, std::int16_t block) {
 
 }  // namespace
 
-TONWERK_WIDECLONES bool wrapsamples(std::int16_t* output, const std::int16_t* block, std::uint16_t count) {
+TONWERK_WIDECLONES bool plain::wrapadd(std::int16_t* output, const std::int16_t* block, std::uint16_t count) {
     std::uint16_t overflow = 0;
     if (count < chunkpad) {
         for (std::uint16_t i = 0; i < count; ++i)
@@ -95,7 +88,7 @@ namespace {
 inline bool addchunk(std::int16_t* output, const std::int16_t* block) {
     std::int16_t sums[chunkpad];
     std::memcpy(sums, output, sizeof sums);
-    if (wrapadd(sums, block, chunkpad))
+    if (plain::wrapadd(sums, block, chunkpad))
         return false;
     std::memcpy(output, sums, sizeof sums);
     return true;

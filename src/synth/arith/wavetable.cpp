@@ -1,4 +1,4 @@
-#include "synth/voices/wavetable.h"
+#include "synth/arith/wavetable.h"
 
 #include <algorithm>
 #include <array>
@@ -6,9 +6,8 @@
 
 #include "audio/decibel.h"
 #include "audio/widelanes.h"
-#include "synth/engine/samplearith.h"
-#include "synth/speed/synthlanes.h"
-#include "synth/voices/nextrandom.h"
+#include "synth/arith/nextrandom.h"
+#include "synth/arith/samplearith.h"
 
 namespace tonwerk {
 
@@ -28,32 +27,16 @@ std::int16_t entryof(std::int32_t random) {
 
 }  // namespace
 
-std::int32_t randomseed = 1;
-
-std::int16_t randomentry() {
-    return entryof(nextrandom());
+std::int16_t randomentry(std::int32_t& seed) {
+    return entryof(nextrandom(seed));
 }
 
-namespace {
-
-
-}  // namespace
-
-tablegather randomtable(std::int16_t* table, std::uint16_t count) {
-#if TONWERK_WIDELANES
-    // From a seed of the sequence's range the lanes leap from the start.
-    if (widelanes() && count > 0 && randomseed > 0 && static_cast<std::uint32_t>(randomseed) < randommodulus) {
-        auto seed = static_cast<std::uint32_t>(randomseed);
-        const tablegather gather = randomlanes(table, count, seed);
-        randomseed = static_cast<std::int32_t>(seed);
-        return gather;
-    }
-#endif
+tablegather plain::randomtable(std::int16_t* table, std::uint16_t count, std::int32_t& cell) {
     // The first seeds step one at a time from whatever seed the cell holds.
     // Once seedleap seeds of the sequence's range are known, each of them
     // leaps seedleap places at once, so that their multiplications overlap.
     std::array<std::uint32_t, seedleap> seeds{};
-    std::int32_t seed = randomseed;
+    std::int32_t seed = cell;
     bool leaping = true;
     std::uint16_t i = 0;
     for (; i < count && i < seedleap; ++i) {
@@ -67,7 +50,7 @@ tablegather randomtable(std::int16_t* table, std::uint16_t count) {
             seed = nextseed(seed);
             table[i] = entryof(seed);
         }
-        randomseed = seed;
+        cell = seed;
     } else {
         // Whole leaps with the seeds in registers, then the rest.
         const auto leap = [table](std::uint16_t at, std::uint32_t& s) {
@@ -88,7 +71,7 @@ tablegather randomtable(std::int16_t* table, std::uint16_t count) {
         seeds = {a, b, c, d, e, f, g, h};
         for (std::uint16_t j = 0; i < count; ++i, ++j)
             leap(i, seeds[j]);
-        randomseed = static_cast<std::int32_t>(seeds[(count - 1) % seedleap]);
+        cell = static_cast<std::int32_t>(seeds[(count - 1) % seedleap]);
     }
     return gathertable(table, count);
 }
@@ -139,15 +122,9 @@ TONWERK_WIDECLONES void normalisetable(std::int16_t* table, std::uint16_t count)
     eachsample(table, count, normaliser(scaleof(table, count, gathertable(table, count))));
 }
 
-void normalisesteps(std::int16_t* out, const std::int16_t* from, std::uint16_t count, std::uint16_t step,
-                    std::uint16_t reads, const tablegather& gather) {
+void plain::normalisesteps(std::int16_t* out, const std::int16_t* from, std::uint16_t count, std::uint16_t step,
+                           std::uint16_t reads, const tablegather& gather) {
     const tablescale scale = scaleof(from, count, gather);
-#if TONWERK_WIDELANES
-    if (widelanes()) {
-        normaliselanes(out, from, count, step, reads, scale);
-        return;
-    }
-#endif
     const normaliser normalise(scale);
     std::uint32_t c = 0;
     for (std::uint16_t k = 0; k < reads; ++k) {
@@ -159,11 +136,7 @@ void normalisesteps(std::int16_t* out, const std::int16_t* from, std::uint16_t c
     }
 }
 
-tablegather averagepairs(std::int16_t* out, const std::int16_t* in, std::uint16_t count) {
-#if TONWERK_WIDELANES
-    if (widelanes())
-        return averagelanes(out, in, count);
-#endif
+tablegather plain::averagepairs(std::int16_t* out, const std::int16_t* in, std::uint16_t count) {
     // Averages 1 .. count - 1 in whole chunks; the entries past them take
     // the last average, which leaves the extremes alone and comes off the
     // sum again.
@@ -181,26 +154,12 @@ tablegather averagepairs(std::int16_t* out, const std::int16_t* in, std::uint16_
     return {rest.sum + first - padding * last, std::max(rest.highest, first), std::min(rest.lowest, first)};
 }
 
-namespace {
-
-// smoothtable by the plain loops, kept apart so that the call of the lanes
-// keeps none of their registers.
-[[gnu::noinline]] tablescale smootheach(std::int16_t* table, std::int16_t* averages, std::uint16_t count,
-                                        const tablescale& scale) {
+tablescale plain::smoothtable(std::int16_t* table, std::int16_t* averages, std::uint16_t count,
+                              const tablescale& scale) {
     const normaliser normalise(scale);
     for (std::uint16_t i = 0; i < count; ++i)
         table[i] = normalise(averages[i]);
     return scaleof(averages, count, averagepairs(averages, table, count));
-}
-
-}  // namespace
-
-tablescale smoothtable(std::int16_t* table, std::int16_t* averages, std::uint16_t count, const tablescale& scale) {
-#if TONWERK_WIDELANES
-    if (widelanes())
-        return smoothlanes(table, averages, count, scale);
-#endif
-    return smootheach(table, averages, count, scale);
 }
 
 }  // namespace tonwerk
