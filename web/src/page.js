@@ -430,7 +430,9 @@
       showstream('messagesblock', messages, result.stderr);
       showstream('stdoutblock', element('stdout'), result.stdout);
       const outputs = failed ? [] : outputsof(result.files, given);
-      shown = { args, part: partargs().length ? secondsof(value('from')) || 0 : 0 };
+      const from = supported.has('-f') && value('from') !== '' ? secondsof(value('from')) : 0;
+      const to = supported.has('-e') && value('to') !== '' ? secondsof(value('to')) : Infinity;
+      shown = { args, from, to };
       showoutputs(outputs);
       if (failed) {
         const said = lastline(result.stderr) || `the program ended with exit status ${result.status}`;
@@ -673,8 +675,10 @@
 
   function drawplayhead(seconds) {
     const head = element('playhead');
-    const at = seconds === null || !roll.model ? null : (shown ? shown.part : 0) + seconds;
-    head.hidden = at === null || at > roll.model.length;
+    // The preview starts at the part's start; the ring tone generator's
+    // repeats of the part go beyond its end, where the playhead is hidden.
+    const at = seconds === null || !roll.model ? null : (shown ? shown.from : 0) + seconds;
+    head.hidden = at === null || at > Math.min(roll.model.length, shown ? shown.to : Infinity);
     if (!head.hidden)
       head.style.left = xof(at) + 'px';
   }
@@ -952,7 +956,7 @@
     try {
       const version = await tonwerk.run(['--version'], {});
       if (version.status === 0)
-        element('version').textContent = text(version.stdout).trim() + ', compiled to WebAssembly';
+        element('version').textContent = text(version.stdout).split('\n')[0].trim() + ', compiled to WebAssembly';
       const usage = text((await tonwerk.run(['--help'], {})).stdout);
       for (const option of optional.filter((option) => names(usage, option)))
         supported.add(option);
