@@ -502,6 +502,9 @@
     forgetpicture();
     if (!failed && picture)
       element('rolldownload').append(downloadlink(picture[0], picture[1], URL.createObjectURL(new Blob([picture[1]], { type: mediatype(picture[0]) }))));
+    // A roll drawn just after a run would push the result out of view.
+    if (document.activeElement === element('runstatus'))
+      showresult();
   }
 
   // The picture of -i is offered for download only while it matches the inputs.
