@@ -11,7 +11,75 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
         out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
+void putvarint(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    std::uint8_t groups[5];
+    int count = 0;
+    do {
+        groups[count++] = static_cast<std::uint8_t>(value & 0x7F);
+        value >>= 7;
+    } while (value != 0);
+    while (count > 1)
+        out.push_back(static_cast<std::uint8_t>(groups[--count] | 0x80));
+    out.push_back(groups[0]);
+}
+
+std::size_t varintsize(std::size_t value) {
+    std::size_t size = 1;
+    for (; value >= 0x80; value >>= 7)
+        ++size;
+    return size;
+}
+
 }  // namespace
+
+std::vector<std::uint8_t> manytracksfile(std::size_t size, std::uint16_t tracks) {
+    // Header; per track its chunk header, the first note-on's status byte and
+    // the end of track; the text event's delta, status, type and length.
+    constexpr std::size_t header = 14;
+    constexpr std::size_t pertrack = 8 + 1 + 4;
+    constexpr std::size_t notebytes = 6;  // on and off, each delta, key, velocity
+    constexpr std::size_t textframe = 3 + 4;
+    if (tracks == 0 || size < header + tracks * (pertrack + notebytes) + textframe)
+        throw std::invalid_argument("file too small for its tracks");
+    const std::size_t notes = (size - header - tracks * pertrack - textframe) / notebytes / tracks;
+    const std::size_t text = size - header - tracks * (pertrack + notes * notebytes);
+    std::size_t textlength = text - 3;
+    while (3 + varintsize(textlength) + textlength > text)
+        --textlength;
+    std::vector<std::uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, static_cast<std::uint8_t>(tracks >> 8),
+                                      static_cast<std::uint8_t>(tracks), 0x01, 0xE0};
+    file.reserve(size);
+    for (std::uint16_t track = 0; track < tracks; ++track) {
+        std::vector<std::uint8_t> events;
+        if (track == 0) {
+            // Room that the length's varint leaves goes to a longer form of
+            // the delta 0: 0x80 bytes before the 0x00.
+            events.assign(text - (3 + varintsize(textlength) + textlength), 0x80);
+            events.insert(events.end(), {0x00, 0xFF, 0x01});
+            putvarint(events, static_cast<std::uint32_t>(textlength));
+            events.resize(events.size() + textlength, 'x');
+        }
+        const auto channel = static_cast<std::uint8_t>(track % 16 == 9 ? 0 : track % 16);
+        // Each track starts a tick later than the one before, up to a quarter note.
+        const auto offset = static_cast<std::uint8_t>(track % 120);
+        for (std::size_t i = 0; i < notes; ++i) {
+            const auto key = static_cast<std::uint8_t>(48 + (i + track) % 36);
+            events.push_back(i == 0 ? offset : 0);
+            if (i == 0)
+                events.push_back(static_cast<std::uint8_t>(0x90 | channel));
+            const std::uint8_t note[] = {key, 100, 0x78, key, 0};
+            events.insert(events.end(), std::begin(note), std::end(note));
+        }
+        const std::uint8_t end[] = {0x00, 0xFF, 0x2F, 0x00};
+        events.insert(events.end(), std::begin(end), std::end(end));
+        file.insert(file.end(), {'M', 'T', 'r', 'k'});
+        put32(file, static_cast<std::uint32_t>(events.size()));
+        file.insert(file.end(), events.begin(), events.end());
+    }
+    if (file.size() != size)
+        throw std::logic_error("many-tracks file of the wrong size");
+    return file;
+}
 
 std::vector<std::uint8_t> dronefile(std::size_t size) {
     // Header, track header, drone on, drone off and end of track.

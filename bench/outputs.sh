@@ -37,6 +37,10 @@ for tune in *.mid; do
       pipeline "$tune verbose $shaping" -v -t 50 $shaping "$tune" C Title
       pipeline "$tune inspect $shaping" -i $shaping "$tune"
       pipeline "$tune limit $shaping" -t 7 -w $shaping "$tune"
+      pipeline "$tune melody $shaping" -x $shaping "$tune"
+      pipeline "$tune part $shaping" -f 0:01.5 -e 4.25 -s $shaping "$tune"
+      pipeline "$tune synth part $shaping" -f 1 -e 3 -m -w $shaping "$tune"
+      pipeline "$tune inspect part $shaping" -f 1 -e 3 -i $shaping "$tune"
     }
   done
 done

@@ -53,7 +53,7 @@ _tonwerk() {
         case ${words[i]} in
             --) ended=1; ((i++)); break ;;
             -[rR] | --rtttl) rtttl=1 ;;
-            -[tTcCdDkKbBoO] | --tones | --channels | --drop | --transpose | --speed | --output)
+            -[tTcCdDkKbBfFeEoO] | --tones | --channels | --drop | --transpose | --speed | --from | --to | --output)
                 ((i++))
                 ((i == cword)) && { _tonwerk_value "${words[i-1]}" "$cur"; return 0; } ;;
             -*) ;;
@@ -72,9 +72,9 @@ _tonwerk() {
         return 0
     fi
     if [[ -z $ended && $cur == -* ]]; then
-        local options="-m -w -s -r -v -i -q -x -t -c -d -k -b -o --
-            --synth --wave --include --rtttl --verbose --inspect --quiet --melody
-            --tones= --channels= --drop= --transpose= --speed= --output="
+        local options="-m -w -s -r -v -i -q -x -l -t -c -d -k -b -f -e -o --
+            --synth --wave --include --rtttl --verbose --inspect --quiet --melody --large
+            --tones= --channels= --drop= --transpose= --speed= --from= --to= --output="
         ((cword == 1)) && options+=" --help --version"
         mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
         [[ ${COMPREPLY[0]-} == *= ]] && compopt -o nospace 2>/dev/null

@@ -48,6 +48,11 @@ inline constexpr char usage[] =
     "             '-k 12' moves the tune an octave up.\n"
     "    -b P     plays at P percent (10..1000) of the tune's speed:\n"
     "             '-b 150' is half as fast again.\n"
+    "    -f TIME  keeps the part of the tune from TIME on, in seconds\n"
+    "             (S[.fff], up to 86400) or minutes (M:SS[.fff]).\n"
+    "    -e TIME  ends that part at TIME, later than -f's: '-f 1:05 -e 1:35'\n"
+    "             keeps the 30 seconds from 65 s on (times after -b).\n"
+    "    -l       reads MIDI files of up to 16 MiB, not only below 65500 bytes.\n"
     "    -i       inspects instead of writing an upload file: a summary\n"
     "             on standard output and a piano roll in base.svg.\n"
     "    -x       writes the melody, the highest note at each start off\n"
@@ -61,9 +66,10 @@ inline constexpr char usage[] =
     "\n"
     "long names of the options, each before the file name:\n"
     "    --synth -m, --wave -w, --include -s, --rtttl -r, --verbose -v,\n"
-    "    --inspect -i, --quiet -q, --melody -x, and with a value, as the\n"
-    "    next argument or after '=' ('--output=path'): --tones -t,\n"
-    "    --channels -c, --drop -d, --transpose -k, --speed -b, --output -o.\n"
+    "    --inspect -i, --quiet -q, --melody -x, --large -l, and with a value,\n"
+    "    as the next argument or after '=' ('--output=path'): --tones -t,\n"
+    "    --channels -c, --drop -d, --transpose -k, --speed -b, --from -f,\n"
+    "    --to -e, --output -o.\n"
     "'tonwerk --help' prints this text, 'tonwerk --version' the version.\n";
 
 // The answer to --version, with the project's version and its licence.
@@ -93,11 +99,14 @@ inline constexpr char cantwrite[] = "Error - can't write '%s'";
 inline constexpr char sameasinput[] = "Error - output '%s' is the input file";
 inline constexpr char outofmemory[] = "Error - out of memory";
 inline constexpr char toolong[] = "File '%s' too long";
+inline constexpr char toolonguselarge[] = "File '%s' too long\nUse -l to read MIDI files of up to 16 MiB";
 inline constexpr char readingheader[] = "Error reading header";
 inline constexpr char readingtracks[] = "Error reading tracks";
 inline constexpr char processinglist[] = "Error processing list";
 inline constexpr char rtttlcut[] = "Warning - RTTTL text cut to %u bytes";
 inline constexpr char rtttlcontrol[] = "Error - control character in RTTTL text";
+inline constexpr char rtttlupper[] = "Warning - upper-case note letters play as pauses";
+inline constexpr char rtttlnonote[] = "Warning - no note in the RTTTL text";
 inline constexpr char converting[] = "Converting '%s' -> '%s'";
 inline constexpr char stored[] = "Stored %i of %i notes";
 inline constexpr char nomelody[] = "Error - no note for the melody";
@@ -108,6 +117,8 @@ inline constexpr char wavewritten[] = "\n";
 // MIDI file buffer and header chunk.
 inline constexpr char getoverindex[] = "midifread::midifread() attempted to over-index FileBuffer";
 inline constexpr char seekoverindex[] = "midifread::midifseek() attempted to over-index FileBuffer";
+// The line after either over-index error: what it means to the user.
+inline constexpr char cutfile[] = "The file is shorter than its header says (a damaged or cut file)";
 inline constexpr char unterminatedvarint[] = "unterminated variable integer";
 inline constexpr char notmthd[] = "First junk must be MThd";
 inline constexpr char type0correct[] = "Type 0 with correct 1 Track";
@@ -155,6 +166,11 @@ inline constexpr char transposedout[] = "Warning - %u notes left out: transposed
 inline constexpr char unterminatedtone[] =
     "Warning:Unterminated tone %u velocity %u on channel %u, next delay value=%u";
 inline constexpr char processingfirst[] = "Error:processingfirst != NULL";
+// The line after it: what it means to the user.
+inline constexpr char nonote[] = "The file holds no note to convert";
+inline constexpr char pastlimit[] = "Warning - %u notes left out: past the tone limit of %u";
+inline constexpr char wrappedtimes[] =
+    "Warning - %u notes hold times of 8.192 s or more, which 16-bit tone records wrap";
 
 // Inspection summary: one fact per line, the label in a column of 18.
 inline constexpr char reportfile[] = "file              %s";
@@ -169,8 +185,12 @@ inline constexpr char reporttempo[] = "tempo             %lu us per quarter note
 inline constexpr char reportlength[] = "length            %s s";
 inline constexpr char reportuncut[] = "length uncut      %s s";
 inline constexpr char reportfound[] = "tones found       %u";
+inline constexpr char reporttransposed[] = "notes left out    %u (transposed out of range)";
 inline constexpr char reportdropped[] = "tones dropped     %u (no instrument class)";
 inline constexpr char reportdropkeys[] = "dropped           channel %u: keys %s";
+inline constexpr char reportpart[] = "part              %s s to %s s";
+inline constexpr char reportpartopen[] = "part              %s s to the end";
+inline constexpr char reportoutside[] = "tones outside     %u (outside the part)";
 inline constexpr char reportstored[] = "tones stored      %u of %u (tone limit %lu)";
 inline constexpr char reportcut[] = "limit cuts at     %s s";
 inline constexpr char reportstuck[] = "stuck notes       %u (ended at the tune's end)";
@@ -185,10 +205,12 @@ inline constexpr char reportmost[] = "most at once      %u, first at %s s";
 inline constexpr char reportover[] = "over %u at once   %s s";
 inline constexpr char classnone[] = "none";
 
-// Piano roll: the title line, the cut line's label, the percussion lane's and
-// the time axis's names.
+// Piano roll: the title line, the labels of the cut line and of the part's
+// ends, the percussion lane's and the time axis's names.
 inline constexpr char rolltitle[] = "%s: %u tones found, %u stored, %u dropped, %u stuck (tone limit %lu)";
 inline constexpr char rollcut[] = "tone limit %lu";
+inline constexpr char rollfrom[] = "from %s s";
+inline constexpr char rollto[] = "to %s s";
 inline constexpr char rolllane[] = "percussion";
 inline constexpr char rollaxis[] = "seconds";
 inline constexpr const char* classnames[12] = {

@@ -8,6 +8,7 @@
 #include "console/messages.h"
 #include "console/textscan.h"
 #include "driver/longoptions.h"
+#include "driver/parttime.h"
 
 namespace tonwerk {
 
@@ -125,6 +126,7 @@ cmdline parsecmdline(int argc, const char* const* argv) {
             usagemsg(msg::badflag);
         switch (option[1]) {
         case 'i': case 'I': line.inspect = true; break;
+        case 'l': case 'L': line.large = true; break;
         case 'm': case 'M': line.synth = true; break;
         case 'q': case 'Q': line.quiet = true; break;
         case 'r': case 'R': line.rtttl = true; break;
@@ -159,6 +161,17 @@ cmdline parsecmdline(int argc, const char* const* argv) {
             line.speed = static_cast<std::uint16_t>(speed);
             break;
         }
+        case 'f': case 'F':
+            if (!parsetime(optionvalue(argc, argv, next), line.part.from))
+                usagemsg(msg::badflag);
+            break;
+        case 'e': case 'E': {
+            std::uint32_t to = 0;
+            if (!parsetime(optionvalue(argc, argv, next), to))
+                usagemsg(msg::badflag);
+            line.part.to = to;
+            break;
+        }
         case 'o': case 'O':
             output = optionvalue(argc, argv, next);
             break;
@@ -188,6 +201,9 @@ cmdline parsecmdline(int argc, const char* const* argv) {
         usagemsg(msg::ambiguousxr);
     if (line.melody && line.inspect)
         usagemsg(msg::ambiguousxi);
+    // A part must end after it starts; known only once both are read.
+    if (line.part.to.has_value() && *line.part.to <= line.part.from)
+        usagemsg(msg::badflag);
     if (next >= argc)
         usagemsg(msg::missfilename);
 

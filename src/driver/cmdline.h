@@ -8,6 +8,7 @@
 
 #include "midi/notefilter.h"
 #include "tones/tickscale.h"
+#include "tones/tunepart.h"
 
 namespace tonwerk {
 
@@ -23,12 +24,14 @@ struct cmdline {
     bool verbose = false;            // -v
     bool inspect = false;            // -i: summary and piano roll instead of an upload file
     bool quiet = false;              // -q: warnings and errors only
+    bool large = false;              // -l: MIDI files of up to 16 MiB
     bool melody = false;             // -x: the melody as an RTTTL text instead of an upload file
     std::uint32_t tonelimit = 2000;  // -t n
     notefilter filter;               // -c LIST, -d LIST, -k N: the notes converted
     bool keeplist = false;           // -c given
     bool droplist = false;           // -d given
     std::uint16_t speed = fullspeed; // -b P: percent of the tune's tempo
+    tunepart part;                   // -f TIME, -e TIME: the part of the tune kept
     char tag = ' ';                  // a blank lets the device assign one
     const char* title = nullptr;     // MIDI upload files only
     std::string inputname;

@@ -21,7 +21,8 @@ constexpr longoption longoptions[] = {
     {"rtttl", "-r", false},      {"verbose", "-v", false},  {"inspect", "-i", false},
     {"quiet", "-q", false},      {"tones", "-t", true},     {"channels", "-c", true},
     {"drop", "-d", true},        {"transpose", "-k", true}, {"speed", "-b", true},
-    {"output", "-o", true},      {"melody", "-x", false},
+    {"output", "-o", true},      {"melody", "-x", false},   {"large", "-l", false},
+    {"from", "-f", true},        {"to", "-e", true},
 };
 
 const longoption* longnamed(std::string_view name) {

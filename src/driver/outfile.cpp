@@ -6,11 +6,12 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <csignal>
 #include <cerrno>
-#include <climits>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "console/console.h"
 #include "console/messages.h"
@@ -19,9 +20,6 @@ namespace tonwerk {
 
 namespace {
 
-// Links followed from the output's name before it counts as a loop, as the
-// system itself does.
-constexpr int linklimit = 40;
 // Names tried for the new file before giving up: each taken one belongs to a
 // run of the same process number that was killed.
 constexpr unsigned namelimit = 1000;
@@ -34,6 +32,11 @@ constexpr std::size_t streambuffer = 1 << 16;
 constexpr mode_t permissionbits = S_IRWXU | S_IRWXG | S_IRWXO;
 // A new file gets these bits less the user's umask, as any new file does.
 constexpr mode_t newfilebits = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
+// A FIFO's reader has this long to open it: time to start a player in
+// another console, yet no run that hangs for want of one.
+constexpr std::chrono::seconds readerwait{5};
+// How often the FIFO is tried while its reader is awaited.
+constexpr std::chrono::milliseconds readerpoll{20};
 
 // The unfinished file that a signal removes; set only while signals are blocked.
 std::atomic<const char*> unfinished{nullptr};
@@ -73,32 +76,61 @@ void onsignal(int number) {
     fatalmsg(msg::cantcreate, shown(console.outputname).c_str());
 }
 
-// The directory part of a path, with its last '/'; empty for a bare name.
-std::string directoryof(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+// Opens the FIFO for writing once a reader has opened it, waiting for one at
+// most readerwait; -1 when none came (errno ENXIO) or it cannot be opened.
+int openfifo(const std::string& name) {
+    const auto deadline = std::chrono::steady_clock::now() + readerwait;
+    for (;;) {
+        const int fifo = ::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fifo >= 0) {
+            // From here on each write waits for the reader to take its bytes.
+            const int flags = fcntl(fifo, F_GETFL);
+            if (flags != -1 && fcntl(fifo, F_SETFL, flags & ~O_NONBLOCK) != -1)
+                return fifo;
+            close(fifo);
+            return -1;
+        }
+        if (errno != ENXIO || std::chrono::steady_clock::now() >= deadline)
+            return -1;
+        std::this_thread::sleep_for(readerpoll);
+    }
 }
 
-// What the link points to, as a path from the current directory.
-std::string linktarget(const std::string& link) {
-    char text[PATH_MAX];
-    const ssize_t length = readlink(link.c_str(), text, sizeof text);
-    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text)
-        cantcreate();
-    const std::string target(text, static_cast<std::size_t>(length));
-    return target.front() == '/' ? target : directoryof(link) + target;
+// Where a held output goes in a regular file behind a descriptor: what it
+// gets back when the output cannot be written whole.
+struct fileplace {
+    off_t length = -1;   // bytes before the output; -1: no regular file
+    off_t offset = -1;   // where the descriptor stood, set again with the length
+};
+
+fileplace placeof(int descriptor) {
+    struct stat status;
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+        return {};
+    return {status.st_size, lseek(descriptor, 0, SEEK_CUR)};
+}
+
+// Cuts the bytes of a failed output off the file again; keeps errno.
+void restoreplace(int descriptor, const fileplace& place) {
+    const int error = errno;
+    struct stat status;
+    if (place.length >= 0 && fstat(descriptor, &status) == 0 && status.st_size > place.length &&
+        ftruncate(descriptor, place.length) == 0 && place.offset >= 0)
+        lseek(descriptor, place.offset, SEEK_SET);
+    errno = error;
 }
 
 }  // namespace
 
 void outfile::open(const std::string& name) {
-    if (name == stdoutname) {
-        holdoutput(STDOUT_FILENO);
-        return;
-    }
     if (name.empty()) {
         errno = ENOENT;
         cantcreate();
+    }
+    const int descriptor = descriptorofname(name);
+    if (descriptor >= 0) {
+        holdoutput(descriptor);
+        return;
     }
     std::string target = name;
     for (int links = 0;; ++links) {
@@ -110,14 +142,14 @@ void outfile::open(const std::string& name) {
             return;
         }
         if (S_ISLNK(status.st_mode)) {
-            if (links == linklimit)
+            if (links == linklimit || !readlinktarget(target, target))
                 cantcreate();
-            target = linktarget(target);
         } else if (S_ISREG(status.st_mode)) {
             replacefile(target, true, status.st_mode & permissionbits);
             return;
         } else {
-            const int device = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+            const int device = S_ISFIFO(status.st_mode) ? openfifo(name)
+                                                        : ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
             if (device < 0)
                 cantcreate();
             ownsdestination_ = true;
@@ -210,12 +242,15 @@ void outfile::writeheld() {
     stream_ = nullptr;
     if (std::fclose(stream) != 0)
         outfailed();
+    const fileplace place = placeof(destination_);
     for (std::size_t done = 0; done < heldsize_;) {
         const ssize_t written = write(destination_, held_ + done, heldsize_ - done);
         if (written < 0 && errno == EINTR)
             continue;
-        if (written <= 0)
+        if (written <= 0) {
+            restoreplace(destination_, place);
             outfailed();
+        }
         done += static_cast<std::size_t>(written);
     }
     if (ownsdestination_) {

@@ -4,9 +4,13 @@
 // beside it, named with a leading '.', and renamed over it only once complete:
 // an existing file stays as it was until then, and an interrupted or failed run
 // leaves the directory as it found it. A symbolic link is followed, and its
-// target replaced. Standard output ("-") and anything else that is not a
-// regular file (a device, a FIFO) get the whole output in one go at the end,
-// held in memory until then; they are never removed.
+// target replaced. Standard output ("-"), a name that leads to a descriptor
+// the program has open (/dev/stdout, /dev/fd/N), and anything else that is not
+// a regular file (a device, a FIFO) get the whole output in one go at the end,
+// held in memory until then; they are never removed. A descriptor is written
+// at its place: appended when it was opened for appending, at its offset
+// otherwise, and a regular file behind it gets its length back when the
+// output cannot be written whole.
 #pragma once
 
 #include <sys/types.h>
@@ -15,10 +19,9 @@
 #include <cstdio>
 #include <string>
 
-namespace tonwerk {
+#include "driver/descriptorname.h"
 
-// The output name that stands for standard output.
-inline constexpr char stdoutname[] = "-";
+namespace tonwerk {
 
 class outfile {
 public:
@@ -29,8 +32,9 @@ public:
     outfile& operator=(const outfile&) = delete;
 
     // Prepares the output for name ("-": standard output). A name that cannot
-    // be created, or an existing file that may not be written, is the fatal
-    // "can't create" before anything else happens. Once this has begun, a
+    // be created, an existing file that may not be written, or a FIFO that no
+    // reader opens within a few seconds, is the fatal "can't create" before
+    // anything else happens. Once this has begun, a
     // fatal exit finds the object and discard removes what it made.
     void open(const std::string& name);
 

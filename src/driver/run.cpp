@@ -1,5 +1,7 @@
 #include "driver/run.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -22,8 +24,10 @@
 #include "midi/midifread.h"
 #include "ringgen/ringgen.h"
 #include "ringgen/rtttl.h"
+#include "ringgen/rtttlletters.h"
 #include "ringgen/rtttlwrite.h"
 #include "synth/engine/multisynth.h"
+#include "tones/cutwarnings.h"
 #include "tones/melody.h"
 #include "tones/midifconvert.h"
 #include "tones/tonerec.h"
@@ -123,7 +127,16 @@ std::size_t readrtttl(const cmdline& line) {
     return length;
 }
 
-void convertmidi(const cmdline& line, convertcounts& counts) {
+// Warns of a text that the generator plays as pauses, in part or in whole.
+void warnrtttl() {
+    const rtttlletters letters = rtttllettersof(state.text);
+    if (letters.uppercase)
+        warnmsg(msg::rtttlupper);
+    if (!letters.notes)
+        warnmsg(msg::rtttlnonote);
+}
+
+void convertmidi(const cmdline& line, convertsettings& settings, convertcounts& counts) {
     const std::uint32_t limit = line.wave ? std::min(line.tonelimit, wavelimit) : line.tonelimit;
     if (line.wave) {
         state.tonelist.reset(new (std::nothrow) tonerec[limit]);
@@ -134,7 +147,8 @@ void convertmidi(const cmdline& line, convertcounts& counts) {
     const bool upload = line.upload();
     if (upload)
         outprintf(output(), "mod cmd RING open %s %c %s\r\n", line.synth ? "-m" : "", line.tag, line.title);
-    state.reader.reset(new (std::nothrow) midifread(output(), midifread::filecapacity));
+    state.reader.reset(new (std::nothrow) midifread(
+        output(), line.large ? midifread::largecapacity : midifread::filecapacity));
     if (state.reader == nullptr)
         fatalmsg(msg::outofmemory);
     midifread& reader = *state.reader;
@@ -142,13 +156,13 @@ void convertmidi(const cmdline& line, convertcounts& counts) {
     if (std::ferror(state.input))
         fatalmsg(msg::cantopen, shown(line.inputname).c_str());
     if (!loaded)
-        fatalmsg(msg::toolong, shown(line.inputname).c_str());
+        fatalmsg(line.large ? msg::toolong : msg::toolonguselarge, shown(line.inputname).c_str());
     if (!reader.midifheader())
         fatalmsg(msg::readingheader);
     if (!reader.midiftracks(line.filter))
         fatalmsg(msg::readingtracks);
     if (line.inspect) {
-        state.inspection.reset(new (std::nothrow) tunetones(line.inputname, limit));
+        state.inspection.reset(new (std::nothrow) tunetones(line.inputname, limit, line.part));
         if (state.inspection == nullptr)
             fatalmsg(msg::outofmemory);
         state.inspection->readfile(reader);
@@ -158,7 +172,6 @@ void convertmidi(const cmdline& line, convertcounts& counts) {
         if (state.melody == nullptr)
             fatalmsg(msg::outofmemory);
     }
-    convertsettings settings;
     settings.include = line.include;
     settings.wave = line.wave;
     settings.tonelimit = limit;
@@ -167,6 +180,7 @@ void convertmidi(const cmdline& line, convertcounts& counts) {
     if (line.melody)
         settings.observer = state.melody.get();
     settings.speed = line.speed;
+    settings.part = line.part;
     if (!midifconvert(reader, settings, counts))
         fatalmsg(msg::processinglist);
     if (upload)
@@ -238,7 +252,7 @@ void writewave(const cmdline& line, std::uint16_t tones, std::uint32_t storeroom
 // Standard output carries what --help, --version and -i were asked for, so
 // losing it (a closed pipe, a full device) is a write error, not a success.
 void flushanswer() {
-    if (std::fflush(stdout) != 0)
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
         fatalmsg(msg::cantwrite, stdoutname);
 }
 
@@ -259,21 +273,22 @@ int run(int argc, const char* const* argv, std::uint32_t storeroom) {
     }
     console.verbose = line.verbose;
     console.quiet = line.quiet;
-    console.fileonstdout = line.outputname == stdoutname;
+    console.fileonstdout = descriptorofname(line.outputname) == STDOUT_FILENO;
     console.outputname = line.outputname;
     for (const std::string& argument : line.ignored)
         warnmsg(msg::ignoredargument, shown(argument).c_str());
     openfiles(line);
+    convertsettings settings;
     convertcounts counts;
     if (line.rtttl) {
         const std::size_t length = readrtttl(line);
-        if (!line.wave) {
-            if (hascontrol(state.text, length))
-                fatalmsg(msg::rtttlcontrol);
+        if (!line.wave && hascontrol(state.text, length))
+            fatalmsg(msg::rtttlcontrol);
+        warnrtttl();
+        if (!line.wave)
             outprintf(output(), "mod cmd RING rtttl %c %s\r\n", line.tag, state.text);
-        }
     } else {
-        convertmidi(line, counts);
+        convertmidi(line, settings, counts);
     }
     rtttlmade melodytext;
     if (line.melody)
@@ -285,15 +300,21 @@ int run(int argc, const char* const* argv, std::uint32_t storeroom) {
         writepianoroll(output(), *state.inspection);
         facts = summaryof(*state.inspection);
     }
-    state.output->commit();
-    if (!line.rtttl)
+    // The picture of -i is put in place only once its summary has been shown.
+    if (!line.inspect)
+        state.output->commit();
+    if (!line.rtttl) {
         infomsg(msg::stored, static_cast<int>(line.include ? counts.tonecount : counts.storedcount),
                 static_cast<int>(counts.tonecount));
+        warncuts(settings, counts);
+    }
     if (melodytext.held < melodytext.count)
         warnmsg(msg::melodycut, static_cast<unsigned>(melodytext.held), static_cast<unsigned>(melodytext.count));
     printsummary(facts);
-    if (line.inspect)
+    if (line.inspect) {
         flushanswer();
+        state.output->commit();
+    }
     shutdown();
     return 0;
 }

@@ -44,7 +44,7 @@ bool midifread::midifclaim(std::uint32_t count, const char* overindex) {
     const bool pastdata = std::uint64_t{position_} + count > dataend_;
     if (chunktrack_ == 0) {
         if (pastdata)
-            fatalmsg("%s", overindex);
+            fatalmsg("%s\n%s", overindex, msg::cutfile);
         return true;
     }
     // A chunk that the file holds whole is damaged when its events run past

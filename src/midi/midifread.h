@@ -43,6 +43,8 @@ class midifread {
 public:
     // Largest file the driver accepts is one byte below this capacity.
     static constexpr std::uint32_t filecapacity = 65500;
+    // The same with -l: 16 MiB holds every tune of real song files.
+    static constexpr std::uint32_t largecapacity = 16 * 1024 * 1024;
 
     // A reader writing its tone lines to output, with a FileBuffer of capacity
     // bytes; an allocation failure is the fatal "out of memory".
@@ -87,7 +89,7 @@ public:
     void midifrewind();
 
     // The first timeline node, or null when the timeline is empty.
-    const eventnode* timelinefirst() const { return first_; }
+    const eventnode* timelinefirst() const;
     // Unlinks the first timeline node and hands it to the caller; null when empty.
     eventnode* midiftake();
 
@@ -97,6 +99,8 @@ public:
     std::FILE* output() const { return output_; }
     std::uint16_t format() const { return format_; }
     std::uint16_t trackcount() const { return trackcount_; }
+    // Note-ons left out by the last midiftracks as their moved key left 0..127.
+    std::uint32_t transposedout() const { return transposedout_; }
     // Track chunks read (skipped ones of format 2 included): below the track
     // count when the file ends before the tracks it announces.
     std::uint16_t tracksread() const { return tracksread_; }
@@ -125,13 +129,30 @@ private:
     // the cursor; false when the filter leaves it out.
     bool midifnote(const trackevent& event, std::uint32_t accumulated);
 
+    // A node inserted but not yet linked, at its tick from the timeline's start.
+    struct placednode {
+        std::uint64_t tick;
+        eventnode* node;
+    };
+
+    // Links the nodes inserted since the last call into the timeline.
+    void midiflink() const;
+
     std::FILE* output_;
     std::uint16_t format_ = 0;
     std::uint16_t trackcount_ = 0;
     std::uint16_t tracksread_ = 0;
     std::uint16_t cuttrack_ = 0;
-    eventnode* first_ = nullptr;
+    // The timeline grows as runs of nodes in time order, one per stretch of
+    // inserts between rewinds, and is linked in one merge when it is read:
+    // a forward walk per track through the nodes of all tracks before it
+    // would take time of the tracks times the events.
+    mutable eventnode* first_ = nullptr;
+    mutable std::vector<placednode> placed_;      // in insertion order
+    mutable std::vector<std::size_t> runstarts_;  // index into placed_ of each run's first node
     eventnode* cursor_ = nullptr;
+    std::uint64_t cursortick_ = 0;
+    bool newrun_ = true;                          // the next insert starts a run (after a rewind)
     std::uint8_t program_[16];
     notefilter filter_;
     std::uint32_t transposedout_ = 0;   // note-ons left out because their moved key left 0..127

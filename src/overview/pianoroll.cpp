@@ -47,6 +47,9 @@ constexpr std::uint64_t labelsteps[] = {1, 2, 5, 10, 15, 30, 60, 120, 300, 600};
 constexpr unsigned leastopacity = 25;
 constexpr unsigned opacityperlevel = 5;
 constexpr unsigned fadedivisor = 4;
+// Time outside the part lies under a thin grey; its ends are marked in green.
+constexpr const char* partshade = "#808080";
+constexpr const char* partcolour = "#2a7f3f";
 
 // One colour per instrument class, told apart on screen and on paper.
 constexpr const char* classcolours[instclass::count] = {
@@ -59,7 +62,7 @@ bool ispercussion(const tonedetail& detail) {
 }
 
 std::uint32_t svgwidth(const tunetones& tones, const rollscale& scale) {
-    const std::uint64_t plot = tones.length(false) / scale.samplesperpixel + 1;
+    const std::uint64_t plot = tones.tunelength() / scale.samplesperpixel + 1;
     return std::max<std::uint32_t>(static_cast<std::uint32_t>(scale.plotleft + plot + rightmargin), smallestwidth);
 }
 
@@ -148,33 +151,38 @@ void writeaxis(std::FILE* stream, const rollscale& scale, std::uint32_t right, s
               msg::rollaxis);
 }
 
+void writetone(std::FILE* stream, const placedtone& tone, const rollscale& scale) {
+    const tonedetail& detail = tone.detail;
+    const std::uint32_t left = xof(scale, tone.tunestart);
+    const std::uint32_t width = std::max<std::uint32_t>(xof(scale, tone.tunestart + detail.line.duration) - left, 1);
+    const bool percussion = ispercussion(detail);
+    const std::uint32_t top = percussion ? scale.lanetop + (scale.percussionkeys[detail.key] - 1u) * lanerowheight
+                                         : scale.plottop + (scale.highestkey - foldkey(detail.key)) * pitchrowheight;
+    const std::uint32_t height = (percussion ? lanerowheight : pitchrowheight) - 1;
+    unsigned opacity = leastopacity + opacityperlevel * std::min<unsigned>(detail.line.level, 15);
+    if (!detail.stored)
+        opacity /= fadedivisor;
+    outprintf(stream, "<rect x=\"%u\" y=\"%u\" width=\"%u\" height=\"%u\" fill=\"%s\" fill-opacity=\"%u.%02u\"/>\n",
+              left, top, width, height, classcolours[detail.line.instclass % instclass::count], opacity / 100,
+              opacity % 100);
+}
+
+// The stored tones, or the faded ones: beyond the tone limit or outside the part.
 void writetones(std::FILE* stream, const tunetones& tones, const rollscale& scale, bool stored) {
     outprintf(stream, "<g id=\"%s\">\n", stored ? "tones" : "beyond");
-    for (const placedtone& tone : tones.tones()) {
-        const tonedetail& detail = tone.detail;
-        if (detail.stored != stored)
-            continue;
-        const std::uint32_t left = xof(scale, tone.start);
-        const std::uint32_t width = std::max<std::uint32_t>(xof(scale, tone.start + detail.line.duration) - left, 1);
-        const bool percussion = ispercussion(detail);
-        const std::uint32_t top =
-            percussion ? scale.lanetop + (scale.percussionkeys[detail.key] - 1u) * lanerowheight
-                       : scale.plottop + (scale.highestkey - foldkey(detail.key)) * pitchrowheight;
-        const std::uint32_t height = (percussion ? lanerowheight : pitchrowheight) - 1;
-        unsigned opacity = leastopacity + opacityperlevel * std::min<unsigned>(detail.line.level, 15);
-        if (!stored)
-            opacity /= fadedivisor;
-        outprintf(stream, "<rect x=\"%u\" y=\"%u\" width=\"%u\" height=\"%u\" fill=\"%s\" fill-opacity=\"%u.%02u\"/>\n",
-                  left, top, width, height, classcolours[detail.line.instclass % instclass::count], opacity / 100,
-                  opacity % 100);
-    }
+    for (const placedtone& tone : tones.tones())
+        if (tone.detail.stored == stored)
+            writetone(stream, tone, scale);
+    if (!stored)
+        for (const placedtone& tone : tones.outsidetones())
+            writetone(stream, tone, scale);
     outprintf(stream, "</g>\n");
 }
 
 void writecut(std::FILE* stream, const tunetones& tones, const rollscale& scale) {
     if (!tones.cut())
         return;
-    const std::uint32_t x = xof(scale, tones.cutstart());
+    const std::uint32_t x = xof(scale, tones.tones()[tones.storedcount()].tunestart);
     outprintf(stream, "<g id=\"cut\">\n<line x1=\"%u\" y1=\"%u\" x2=\"%u\" y2=\"%u\" stroke=\"#000000\" stroke-width=\"2\"/>"
                       "<text x=\"%u\" y=\"%u\">",
               x, scale.plottop - cutlabelroom + 4, x, axisof(scale), x + 4, scale.plottop - 6);
@@ -182,11 +190,43 @@ void writecut(std::FILE* stream, const tunetones& tones, const rollscale& scale)
     outprintf(stream, "</text>\n</g>\n");
 }
 
+// A part less than the whole tune: the time outside it shaded, a line at each
+// of its ends with the end's time.
+void writepart(std::FILE* stream, const tunetones& tones, const rollscale& scale, std::uint32_t right) {
+    if (!tones.partial())
+        return;
+    const std::uint32_t top = scale.plottop;
+    const std::uint32_t bottom = axisof(scale);
+    const tunepart& part = tones.part();
+    const std::uint32_t from = std::min(xof(scale, part.from), right);
+    const std::uint32_t to = part.to.has_value() ? std::min(xof(scale, *part.to), right) : right;
+    outprintf(stream, "<g id=\"part\">\n");
+    const auto shade = [&](std::uint32_t left, std::uint32_t end) {
+        if (end > left)
+            outprintf(stream, "<rect x=\"%u\" y=\"%u\" width=\"%u\" height=\"%u\" fill=\"%s\" fill-opacity=\"0.15\"/>\n",
+                      left, top, end - left, bottom - top, partshade);
+    };
+    shade(scale.plotleft, from);
+    shade(to, right);
+    const auto mark = [&](std::uint32_t x, const char* label, std::uint64_t samples) {
+        outprintf(stream, "<line x1=\"%u\" y1=\"%u\" x2=\"%u\" y2=\"%u\" stroke=\"%s\" stroke-width=\"2\"/>"
+                          "<text x=\"%u\" y=\"%u\" fill=\"%s\">",
+                  x, top, x, bottom, partcolour, x + 4, top + 10, partcolour);
+        outprintf(stream, label, secondstext(samples).c_str());
+        outprintf(stream, "</text>\n");
+    };
+    if (part.from > 0)
+        mark(from, msg::rollfrom, part.from);
+    if (part.to.has_value())
+        mark(to, msg::rollto, *part.to);
+    outprintf(stream, "</g>\n");
+}
+
 }  // namespace
 
 rollscale rollscaleof(const tunetones& tones) {
     rollscale scale;
-    const std::uint64_t length = tones.length(false);
+    const std::uint64_t length = tones.tunelength();
     const std::uint64_t aimed = (length + aimedwidth - 1) / aimedwidth;
     scale.samplesperpixel = std::max(std::clamp(aimed, fewestsamplesperpixel, mostsamplesperpixel),
                                      (length + widestplot - 1) / widestplot);
@@ -196,12 +236,14 @@ rollscale rollscaleof(const tunetones& tones) {
     scale.plottop = legendtop + legendrows * legendrow + cutlabelroom;
     std::uint8_t lowest = 255, highest = 0;
     bool keys[std::size(scale.percussionkeys)] = {};
-    for (const placedtone& tone : tones.tones()) {
-        if (ispercussion(tone.detail)) {
-            keys[tone.detail.key] = true;
-        } else {
-            lowest = std::min(lowest, foldkey(tone.detail.key));
-            highest = std::max(highest, foldkey(tone.detail.key));
+    for (const std::vector<placedtone>* placed : {&tones.tones(), &tones.outsidetones()}) {
+        for (const placedtone& tone : *placed) {
+            if (ispercussion(tone.detail)) {
+                keys[tone.detail.key] = true;
+            } else {
+                lowest = std::min(lowest, foldkey(tone.detail.key));
+                highest = std::max(highest, foldkey(tone.detail.key));
+            }
         }
     }
     if (lowest <= highest) {
@@ -227,7 +269,8 @@ void writepianoroll(std::FILE* stream, const tunetones& tones) {
                       "viewBox=\"0 0 %u %u\" font-family=\"sans-serif\" font-size=\"11\">\n"
                       "<rect x=\"0\" y=\"0\" width=\"%u\" height=\"%u\" fill=\"#ffffff\"/>\n",
               width, height, width, height, width, height);
-    const auto found = static_cast<unsigned>(tones.tones().size() + tones.droppedtones().size());
+    const auto found = static_cast<unsigned>(tones.tones().size() + tones.outsidetones().size() +
+                                             tones.droppedtones().size());
     outprintf(stream, "<text x=\"8\" y=\"18\" font-size=\"14\">");
     outprintf(stream, msg::rolltitle, xmltext(tones.filename()).c_str(), found, unsigned{tones.storedcount()},
               static_cast<unsigned>(tones.droppedtones().size()), unsigned{tones.stuckcount()},
@@ -236,7 +279,8 @@ void writepianoroll(std::FILE* stream, const tunetones& tones) {
     writelegend(stream, width);
     writepitchgrid(stream, scale, right);
     writelane(stream, scale, right);
-    writeaxis(stream, scale, right, tones.length(false));
+    writeaxis(stream, scale, right, tones.tunelength());
+    writepart(stream, tones, scale, right);
     writetones(stream, tones, scale, false);
     writetones(stream, tones, scale, true);
     writecut(stream, tones, scale);

@@ -112,8 +112,11 @@ void addtones(const tunetones& tones, summary& lines) {
     if (tones.cut())
         add(lines, msg::reportuncut, secondstext(tones.length(false)).c_str());
     const auto found = static_cast<unsigned>(tones.tones().size());
+    const auto outside = static_cast<unsigned>(tones.outsidetones().size());
     const auto dropped = static_cast<unsigned>(tones.droppedtones().size());
-    add(lines, msg::reportfound, found + dropped);
+    add(lines, msg::reportfound, found + outside + dropped);
+    if (tones.transposedout() > 0)
+        add(lines, msg::reporttransposed, unsigned{tones.transposedout()});
     add(lines, msg::reportdropped, dropped);
     std::array<channeluse, channelcount> channels{};
     for (const tonedetail& tone : tones.droppedtones())
@@ -125,6 +128,14 @@ void addtones(const tunetones& tones, summary& lines) {
                 keys.push_back(std::to_string(key));
         if (!keys.empty())
             add(lines, msg::reportdropkeys, static_cast<unsigned>(channel + 1), joined(keys, " ").c_str());
+    }
+    if (tones.partial()) {
+        const tunepart& part = tones.part();
+        if (part.to.has_value())
+            add(lines, msg::reportpart, secondstext(part.from).c_str(), secondstext(*part.to).c_str());
+        else
+            add(lines, msg::reportpartopen, secondstext(part.from).c_str());
+        add(lines, msg::reportoutside, outside);
     }
     add(lines, msg::reportstored, unsigned{tones.storedcount()}, found,
               static_cast<unsigned long>(tones.tonelimit()));
@@ -168,8 +179,9 @@ void addchannels(const tunetones& tones, summary& lines) {
         use.programs[detail.program] = true;
         use.classes[std::min(cls, instclass::count)] = true;
     };
-    for (const placedtone& tone : tones.tones())
-        note(tone.detail, tone.detail.line.instclass);
+    for (const std::vector<placedtone>* placed : {&tones.tones(), &tones.outsidetones()})
+        for (const placedtone& tone : *placed)
+            note(tone.detail, tone.detail.line.instclass);
     for (const tonedetail& detail : tones.droppedtones())
         note(detail, instclass::none);
     for (std::uint8_t channel = 0; channel < channelcount; ++channel) {

@@ -110,7 +110,7 @@ rtttlnote rtttlread(const char*& pos, const rtttlsettings& settings) {
         ++pos;
     if (*pos == ',')
         ++pos;
-    return {octaveshift(pitchtable[pitch], octave), length};
+    return {octaveshift(pitchtable[pitch], octave), length, letter};
 }
 
 }  // namespace tonwerk

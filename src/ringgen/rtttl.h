@@ -22,6 +22,7 @@ struct rtttlsettings {
 struct rtttlnote {
     std::uint16_t frequency;  // tenths of a hertz; 0 for a pause
     std::uint32_t length;     // samples at 8000 per second
+    char letter;              // the note's letter as written; '\0' at the end of the text
 };
 
 // Samples of a note of the value (1 a whole note, 4 a quarter; above 0) at

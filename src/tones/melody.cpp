@@ -33,6 +33,8 @@ std::uint32_t beatsperminute(std::uint32_t microsperquarter, std::uint16_t speed
 melodypicker::melodypicker(std::uint16_t speed) : speed_(speed) {}
 
 void melodypicker::tone(const tonedetail& detail) {
+    if (!detail.inpart)
+        return;
     const std::uint64_t start = nextstart_;
     nextstart_ += detail.line.delay;
     if (!detail.stored || detail.channel == percussionchannel)

@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "console/console.h"
 #include "console/messages.h"
@@ -95,7 +96,7 @@ public:
     // tune; a tune without any note-on is fatal.
     void finish() {
         if (count_ == 0)
-            fatalmsg(msg::processingfirst);
+            fatalmsg("%s\n%s", msg::processingfirst, msg::nonote);
         settledelay(tones_[lastonset_]);
         if (opencount_ > 0)
             for (std::uint32_t i = 0; i < count_; ++i)
@@ -199,30 +200,64 @@ private:
     std::uint16_t timebase_ = starttimebase;
 };
 
-tonedetail detailof(const tonenode& tone, const toneline& line, bool stored) {
-    return tonedetail{line, tone.channel, tone.key, tone.program, stored, !tone.closed, tone.tempo};
+tonedetail detailof(const tonenode& tone, const toneline& line, const toneline& whole, bool stored, bool inpart) {
+    return tonedetail{line, whole, tone.channel, tone.key, tone.program, stored, inpart, !tone.closed, tone.tempo};
+}
+
+// A tone record's delay and duration hold 16 bits.
+bool wraps(const toneline& line) {
+    constexpr std::uint32_t recordmax = 65535;
+    return line.delay > recordmax || line.duration > recordmax;
 }
 
 }  // namespace
 
 bool midifconvert(midifread& reader, const convertsettings& settings, convertcounts& counts) {
     counts = convertcounts{};
-    tonechain chain(countnoteons(reader.timelinefirst()));
+    const std::uint32_t noteons = countnoteons(reader.timelinefirst());
+    tonechain chain(noteons);
     while (eventnode* taken = reader.midiftake()) {
         const std::unique_ptr<eventnode> event(taken);
         chain.add(*event);
     }
     chain.finish();
 
+    // The scaled tones of the whole tune first, as the part is cut from them.
+    std::vector<toneline> lines;
+    std::vector<const tonenode*> sources;
+    lines.reserve(noteons);
+    sources.reserve(noteons);
     tickscale scale(starttempo, starttimebase, settings.speed);
     chain.fortones([&](const tonenode& tone) {
         if (tone.tempo != scale.tempo() || tone.timebase != scale.timebase())
             scale = tickscale(tone.tempo, tone.timebase, settings.speed);
-        const toneline line{tone.instclass, tone.level, tone.freq, scale.samples(tone.delay),
-                            scale.samples(tone.duration)};
+        lines.push_back(toneline{tone.instclass, tone.level, tone.freq, scale.samples(tone.delay),
+                                 scale.samples(tone.duration)});
+        sources.push_back(&tone);
+    }, [&](const tonenode& tone) {
+        if (settings.observer != nullptr)
+            settings.observer->dropped(detailof(tone, toneline{}, toneline{}, false, true));
+    });
+
+    const std::vector<parttone> kept = partof(lines, settings.part);
+    auto next = kept.begin();
+    for (std::uint32_t index = 0; index < lines.size(); ++index) {
+        const tonenode& tone = *sources[index];
+        if (next == kept.end() || next->index != index) {
+            if (settings.observer != nullptr)
+                settings.observer->tone(detailof(tone, lines[index], lines[index], false, false));
+            ++counts.outsidecount;
+            continue;
+        }
+        toneline line = lines[index];
+        line.delay = next->delay;
+        line.duration = next->duration;
+        ++next;
+        const bool written = settings.include || counts.tonecount < settings.tonelimit;
+        counts.wrappedcount += written && wraps(line) ? 1 : 0;
         if (settings.observer != nullptr) {
             const bool stored = counts.tonecount < settings.tonelimit;
-            settings.observer->tone(detailof(tone, line, stored));
+            settings.observer->tone(detailof(tone, line, lines[index], stored, true));
             counts.storedcount += stored ? 1 : 0;
         } else if (settings.include) {
             writeincludeline(reader.output(), line);
@@ -237,10 +272,7 @@ bool midifconvert(midifread& reader, const convertsettings& settings, convertcou
             ++counts.storedcount;
         }
         ++counts.tonecount;
-    }, [&](const tonenode& tone) {
-        if (settings.observer != nullptr)
-            settings.observer->dropped(detailof(tone, toneline{}, false));
-    });
+    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "tones/tickscale.h"
 #include "tones/toneobserver.h"
 #include "tones/tonerec.h"
+#include "tones/tunepart.h"
 
 namespace tonwerk {
 
@@ -19,16 +20,22 @@ struct convertsettings {
     tonerec* tonelist = nullptr;       // room for tonelimit records when wave is set
     toneobserver* observer = nullptr;  // takes every tone instead of lines or records
     std::uint16_t speed = fullspeed;   // percent of the tune's tempo, above 0
+    tunepart part{};                   // the tones kept, in the output's time
 };
 
-// Tones met and tones written or stored.
+// Tones met within the part and tones written or stored, tones outside the
+// part, and written or stored tones whose delay or duration does not fit the
+// 16 bits of a tone record.
 struct convertcounts {
     std::uint32_t tonecount = 0;
     std::uint32_t storedcount = 0;
+    std::uint32_t outsidecount = 0;
+    std::uint32_t wrappedcount = 0;
 };
 
 // Consumes the reader's timeline and writes upload or include lines to reader.output(), fills settings.tonelist,
-// or hands every tone to settings.observer, counting as for upload lines.
+// or hands every tone to settings.observer, counting as for upload lines; only
+// the tones of settings.part, cut to it, are written, stored and counted.
 // An unterminated tone is reported and ends at the last event; a tune without any note-on is
 // fatal. Returns true whenever it returns.
 bool midifconvert(midifread& reader, const convertsettings& settings, convertcounts& counts);

@@ -34,7 +34,8 @@ TEST(longOptions, areSpelledAsTheirShortOnesUpToTheFileName) {
         {{"--quiet=yes", "--QUIET", "--out", "x"}, {"--quiet=yes", "--QUIET", "--out", "x"}},
         {{"--help"}, {"--help"}},
         {{"--version"}, {"--version"}},
-        {{"--melody", "--large", "--from=1", "--to=2"}, {"-x", "--large", "--from=1", "--to=2"}},
+        {{"--melody", "--large", "--from=1", "--to", "2"}, {"-x", "-l", "-f", "1", "-e", "2"}},
+        {{"--from", "--to", "--large"}, {"-f", "--to", "-l"}},
         {{"-", "--wave"}, {"-", "-w"}},
     };
     for (const spellingcase& c : cases) {

@@ -216,7 +216,8 @@ TEST(cutFile, headerCutShortAndChunkOverrunStayErrors) {
     };
     const errorcase cases[] = {
         {"header cut short", hexbytes("4D 54 68 64 00 00 00 06  00 01 00 03 00"),
-         "midifread::midifread() attempted to over-index FileBuffer\n"},
+         "midifread::midifread() attempted to over-index FileBuffer\n"
+         "The file is shorter than its header says (a damaged or cut file)\n"},
         {"overrun while the file goes on",
          tune({mtrk(tempotrack), hexbytes("4D 54 72 6B 00 00 00 03  00 90 3C 64"), mtrk(basstrack)}),
          "0 End of track\nError - track 2 overruns its chunk\n"},

@@ -9,12 +9,12 @@
 namespace tonwerk::testing {
 namespace {
 
-// The first words of every message that ends a run on bad input.
+// The first words of every message that ends a run on bad input; an
+// over-index error and a tune without notes end with the line that explains them.
 const char* const fatalstarts[] = {
-    "Error - ",       "File '",         "midifread::midifread() attempted to over-index FileBuffer",
+    "Error - ",       "File '",         "The file is shorter than its header says (a damaged or cut file)",
     "First junk must be MThd",          "Type 0 with illegal ", "Unknown Type", "TimeFormat ",
-    "illegal status ", "Error:processingfirst != NULL",
-    "midifread::midifseek() attempted to over-index FileBuffer",
+    "illegal status ", "The file holds no note to convert",
 };
 
 std::string lastline(std::string text) {

@@ -56,6 +56,10 @@ TEST(longOptions, doWhatTheShortOnesDo) {
         {{"--rtttl", "--inspect", "tune.txt"}, {"-r", "-i", "tune.txt"}, 1},
         {{"--melody", "--output=-", "song.mid"}, {"-x", "-o", "-", "song.mid"}, 0},
         {{"--melody", "--wave", "song.mid"}, {"-x", "-w", "song.mid"}, 1},
+        {{"--large", "--from=0.1", "--to", "0:00.2", "--include", "song.mid"},
+         {"-l", "-f", "0.1", "-e", "0:00.2", "-s", "song.mid"},
+         0},
+        {{"--from", "2", "--to=1", "song.mid", "T"}, {"-f", "2", "-e", "1", "song.mid", "T"}, 1},
     };
     for (const spellingcase& c : cases) {
         SCOPED_TRACE(c.longline.front());
@@ -73,7 +77,7 @@ TEST(longOptions, unknownNamesAndValuesForFlagsAreBadFlags) {
     const std::vector<std::string> cases[] = {
         {"--bogus", "song.mid", "T"},   {"--quiet=1", "song.mid", "T"}, {"--wave=", "song.mid"},
         {"--QUIET", "song.mid", "T"},   {"--out", "x", "song.mid", "T"}, {"--output"},
-        {"--melody=1", "song.mid"},     {"--large", "song.mid", "T"},   {"--help=1"},
+        {"--melody=1", "song.mid"},     {"--large=1", "song.mid", "T"}, {"--help=1"},
         {"-q", "--version"},            {"--=x", "song.mid", "T"},      {"--synth", "--helpme"},
     };
     for (const std::vector<std::string>& args : cases) {

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ringgen/rtttl.h"
@@ -122,6 +122,53 @@ bool within15percent(std::uint64_t measured, std::uint64_t expected) {
     return measured * 100 <= expected * 115 && measured * 100 >= expected * 85;
 }
 
+// Whether the text is one line "tune:d=D,o=O,b=B:notes" in the grammar that
+// common players read: note values 1 to 32, octaves 3 to 8, lower-case
+// letters, '#' for sharps, 'p' for pauses, a dot after the octave.
+bool commonrtttl(std::string_view text) {
+    const auto notevalue = [](std::string_view digits) {
+        return digits == "1" || digits == "2" || digits == "4" || digits == "8" || digits == "16" || digits == "32";
+    };
+    const auto digitsat = [&text](std::size_t& at) {
+        const std::size_t start = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+            ++at;
+        return text.substr(start, at - start);
+    };
+    const std::string_view head = "tune:d=";
+    if (!text.starts_with(head) || !text.ends_with('\n'))
+        return false;
+    std::size_t at = head.size();
+    if (!notevalue(digitsat(at)) || text.substr(at, 3) != ",o=" || text[at + 3] < '3' || text[at + 3] > '8' ||
+        text.substr(at + 4, 3) != ",b=")
+        return false;
+    at += 7;
+    if (digitsat(at).empty() || text[at++] != ':')
+        return false;
+    for (;;) {
+        const std::string_view value = digitsat(at);
+        if (!value.empty() && !notevalue(value))
+            return false;
+        if (text[at] == 'p') {
+            ++at;
+        } else if (text[at] >= 'a' && text[at] <= 'g') {
+            ++at;
+            if (text[at] == '#')
+                ++at;
+            if (text[at] >= '3' && text[at] <= '8')
+                ++at;
+        } else {
+            return false;
+        }
+        if (text[at] == '.')
+            ++at;
+        if (text[at] == '\n')
+            return at + 1 == text.size();
+        if (text[at++] != ',')
+            return false;
+    }
+}
+
 // What -x writes for the tune under the options holds every property.
 void checkmelody(const std::filesystem::path& tune, const std::vector<std::string>& options,
                  std::size_t limit = defaultlimit) {
@@ -146,9 +193,7 @@ void checkmelody(const std::filesystem::path& tune, const std::vector<std::strin
 
     // One line that common players read.
     EXPECT_LE(text.size(), rtttlcapacity);
-    static const std::regex rtttlline("tune:d=(1|2|4|8|16|32),o=[3-8],b=[0-9]+:"
-                                      "(1|2|4|8|16|32)?([a-g]#?[3-8]?|p)\\.?(,(1|2|4|8|16|32)?([a-g]#?[3-8]?|p)\\.?)*\n");
-    EXPECT_TRUE(std::regex_match(text, rtttlline)) << text;
+    EXPECT_TRUE(commonrtttl(text)) << text;
 
     // This program reads it without a warning.
     for (const std::vector<std::string>& reading : {std::vector<std::string>{"-q", "-r", "-o", "/dev/null", "tune.rtttl"},

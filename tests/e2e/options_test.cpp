@@ -166,8 +166,9 @@ TEST(waveStored, waveRunsEndWithTheStoredLine) {
     };
     const storedcase cases[] = {
         {{"-w", "song.mid"}, ".\nStored 2 of 2 notes\n"},
-        {{"-t", "1", "-w", "song.mid"}, ".\nStored 1 of 2 notes\n"},
-        {{"-t", "1", "-m", "-w", "song.mid"}, ".\nStored 1 of 2 notes\n"},
+        {{"-t", "1", "-w", "song.mid"}, ".\nStored 1 of 2 notes\nWarning - 1 notes left out: past the tone limit of 1\n"},
+        {{"-t", "1", "-m", "-w", "song.mid"},
+         ".\nStored 1 of 2 notes\nWarning - 1 notes left out: past the tone limit of 1\n"},
     };
     for (const storedcase& c : cases) {
         SCOPED_TRACE(c.args.size());

@@ -208,7 +208,7 @@ TEST(inspect, failedRunLeavesNoPicture) {
     const runresult run = runtonwerk(dir.path(), {"-i", "song.mid"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "Converting 'song.mid' -> 'song.svg'\n" + std::string(msg::getoverindex) + "\n");
+    EXPECT_EQ(run.err, "Converting 'song.mid' -> 'song.svg'\n" + std::string(msg::getoverindex) + "\n" + msg::cutfile + "\n");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"song.mid"});
 }
 

@@ -80,7 +80,7 @@ TEST(uploadFile, toneLimitCapsTheLinesButNotTheInclude) {
     tempdir dir;
     writefile(dir / "song.mid", chords());
     const runresult upload = runtonwerk(dir.path(), {"-t", "2", "song.mid", "Title"});
-    EXPECT_EQ(upload.err, chordsstderr("notes", "2"));
+    EXPECT_EQ(upload.err, chordsstderr("notes", "2") + "Warning - 1 notes left out: past the tone limit of 2\n");
     const std::string notes = readfile(dir / "song.notes");
     EXPECT_EQ(std::count(notes.begin(), notes.end(), '\n'), 4);
 
@@ -93,7 +93,7 @@ TEST(uploadFile, toneLimitCapsTheLinesButNotTheInclude) {
               "{  0,\t 12,\t 3920,\t 4000,\t 4000},\r\n");
 
     const runresult none = runtonwerk(dir.path(), {"-t", "abc", "song.mid", "Title"});
-    EXPECT_EQ(none.err, chordsstderr("notes", "0"));
+    EXPECT_EQ(none.err, chordsstderr("notes", "0") + "Warning - 3 notes left out: past the tone limit of 0\n");
     EXPECT_EQ(readfile(dir / "song.notes"), "mod cmd RING open    Title\r\nmod cmd RING close\r\n");
 }
 
@@ -156,7 +156,7 @@ TEST(rtttlUpload, sendsTheTextAsOneLine) {
         {"x:d=4,o=6,b=63:c\r\n\r\n", {"-r", "tune.txt", "X", "more"}, "mod cmd RING rtttl X x:d=4,o=6,b=63:c\r\n",
          "Warning - ignored argument 'more'\n"},
         {"x::8a\n\r\n", {"-r", "tune.txt"}, "mod cmd RING rtttl   x::8a\r\n", ""},
-        {"", {"-r", "tune.txt", "b"}, "mod cmd RING rtttl b \r\n", ""},
+        {"", {"-r", "tune.txt", "b"}, "mod cmd RING rtttl b \r\n", "Warning - no note in the RTTTL text\n"},
         {longtext, {"-r", "tune.txt"}, "mod cmd RING rtttl   " + longtext.substr(0, 2047) + "\r\n", cut},
         {fits, {"-r", "tune.txt"}, "mod cmd RING rtttl   " + fits + "\r\n", ""},
         {fits + "c", {"-r", "tune.txt"}, "mod cmd RING rtttl   " + fits + "\r\n", cut},
@@ -190,13 +190,14 @@ TEST(fatalErrors, reportAndLeaveNoOutput) {
         {{"-r", "tune.notes"}, "x:d=4:c", "tune.notes", "Error - output 'tune.notes' is the input file\n"},
         {{"-s", "x.out"}, "MThd", "x.out", "Error - output 'x.out' is the input file\n"},
         {{"song.mid", "Title"}, "RIFF....", "song.mid", std::string(msg::notmthd) + "\n"},
-        {{"song.mid", "Title"}, std::string("MThd\0\0\0\6\0\1", 10), "song.mid", std::string(msg::getoverindex) + "\n"},
-        {{"-w", "song.mid"}, "", "song.mid", std::string(msg::getoverindex) + "\n"},
-        {{"song.mid", "Title"}, std::string(65500, 'x'), "song.mid", "File 'song.mid' too long\n"},
+        {{"song.mid", "Title"}, std::string("MThd\0\0\0\6\0\1", 10), "song.mid", std::string(msg::getoverindex) + "\n" + msg::cutfile + "\n"},
+        {{"-w", "song.mid"}, "", "song.mid", std::string(msg::getoverindex) + "\n" + msg::cutfile + "\n"},
+        {{"song.mid", "Title"}, std::string(65500, 'x'), "song.mid",
+         "File 'song.mid' too long\nUse -l to read MIDI files of up to 16 MiB\n"},
         {{"-s", "song.mid"},
          asstring(concat({mthd(0, 1, 96), mtrk("00 FF 51 03 07 A1 20  00 FF 2F 00")})),
          "song.mid",
-         "0 End of track\nError:processingfirst != NULL\n"},
+         "0 End of track\nError:processingfirst != NULL\nThe file holds no note to convert\n"},
     };
     for (const fatalcase& c : cases) {
         SCOPED_TRACE(c.err);

@@ -91,7 +91,8 @@ TEST(earlierOutput, staysByteForByteAfterAFailure) {
     const std::string tune = asstring(shorttune());
     const failurecase cases[] = {
         {{"song.mid", "Title"}, "song.mid", "MThd", "song.notes", -1,
-         "midifread::midifread() attempted to over-index FileBuffer\n"},
+         "midifread::midifread() attempted to over-index FileBuffer\n"
+         "The file is shorter than its header says (a damaged or cut file)\n"},
         {{"-s", "song.mid"}, "song.mid", "RIFF", "song.out", -1, "First junk must be MThd\n"},
         {{"-w", "song.mid"}, "song.mid", tune, "song.wav", 3000, "Error - can't write 'song.wav'\n"},
         {{"-m", "-w", "song.mid"}, "song.mid", tune, "song.wav", 1000, "Error - can't write 'song.wav'\n"},
@@ -213,7 +214,7 @@ TEST(consolePipes, closedStreamsLeaveTheFileWithoutConsoleLines) {
         std::vector<std::string> args;
         std::vector<int> closed;
         const char* output;
-        int status;  // 1 where the lost standard output carried the summary asked for
+        int status;  // 1, and no file, where the lost standard output carried the summary asked for
     } cases[] = {
         {{"-w", "song.mid"}, {0, 2}, "song.wav", 0},
         {{"-m", "-w", "song.mid"}, {0, 2}, "song.wav", 0},
@@ -230,7 +231,11 @@ TEST(consolePipes, closedStreamsLeaveTheFileWithoutConsoleLines) {
         runsettings closed;
         closed.closedstreams = c.closed;
         EXPECT_EQ(runtonwerk(dir.path(), c.args, closed).status, c.status);
-        EXPECT_EQ(readfile(dir / c.output), plain);
+        if (c.status == 0) {
+            EXPECT_EQ(readfile(dir / c.output), plain);
+        } else {
+            EXPECT_EQ(dir.entries(), std::vector<std::string>{"song.mid"});
+        }
     }
     tempdir dir;
     writefile(dir / "song.mid", shorttune());
@@ -238,6 +243,65 @@ TEST(consolePipes, closedStreamsLeaveTheFileWithoutConsoleLines) {
     closed.closedstreams = {0, 1, 2};
     EXPECT_EQ(runtonwerk(dir.path(), {"-w", "-o", "-", "song.mid"}, closed).status, 1);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"song.mid"});
+}
+
+TEST(failedEnd, everyPipelineLeavesTheFolderAsItWas) {
+    struct form {
+        std::vector<std::string> args;
+        const char* input;
+        const char* output;
+    };
+    const form forms[] = {
+        {{"song.mid", "Title"}, "song.mid", "song.notes"},
+        {{"-m", "song.mid", "Title"}, "song.mid", "song.notes"},
+        {{"-s", "song.mid"}, "song.mid", "song.out"},
+        {{"-w", "song.mid"}, "song.mid", "song.wav"},
+        {{"-m", "-w", "song.mid"}, "song.mid", "song.wav"},
+        {{"-r", "tune.txt"}, "tune.txt", "tune.notes"},
+        {{"-r", "-w", "tune.txt"}, "tune.txt", "tune.wav"},
+        {{"-i", "song.mid"}, "song.mid", "song.svg"},
+        {{"-x", "song.mid"}, "song.mid", "song.rtttl"},
+    };
+    struct end {
+        const char* label;
+        runsettings settings;
+    };
+    std::vector<end> ends(3);
+    ends[0] = {"standard output full", {}};
+    ends[0].settings.outfile = "/dev/full";
+    ends[1] = {"standard output closed", {}};
+    ends[1].settings.closedstreams = {1};
+    ends[2] = {"a broken pipe", {}};
+    ends[2].settings.closedout = true;
+    for (const form& f : forms) {
+        // What goes to standard output: the output itself, named two ways,
+        // and for -i its summary, shown before the picture is put in place.
+        std::vector<std::vector<std::string>> destinations{{"-o", "-"}, {"-o", "/dev/stdout"}};
+        if (f.args.front() == "-i")
+            destinations.push_back({});
+        for (const std::vector<std::string>& destination : destinations)
+            for (const end& e : ends) {
+                std::vector<std::string> args = destination;
+                args.insert(args.end(), f.args.begin(), f.args.end());
+                const std::string failed = destination.empty() ? "-" : destination.back();
+                std::string label = e.label;
+                for (const std::string& argument : args)
+                    label += " " + argument;
+                SCOPED_TRACE(label);
+                tempdir dir;
+                writefile(dir / "song.mid", shorttune());
+                writefile(dir / "tune.txt", std::string("x:d=4:c,e"));
+                writefile(dir / f.output, std::string("earlier"));
+                const std::vector<std::string> entries = dir.entries();
+                const runresult run = runtonwerk(dir.path(), args, e.settings);
+                EXPECT_EQ(run.status, 1);
+                // The error on a line of its own, after progress dots too.
+                const std::string error = "Error - can't write '" + failed + "'\n";
+                EXPECT_TRUE(run.err == error || run.err.ends_with("\n" + error)) << run.err;
+                EXPECT_EQ(dir.entries(), entries);
+                EXPECT_EQ(readfile(dir / f.output), "earlier");
+            }
+    }
 }
 
 // The outcome of one run under an address space limit.

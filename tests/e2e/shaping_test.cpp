@@ -198,12 +198,19 @@ TEST(shapingOptions, everyPipelineGivesWhatTheTuneChangedByHandGives) {
             std::string err = plain.run.err;
             const std::string changed = "= " + std::to_string(c.same.tempo) + "\n";
             err.replace(err.find(changed), changed.size(), "= " + std::to_string(t.tempo) + "\n");
+            std::string out = withouttempo(plain.run.out);
             if (c.leftout > 0) {
                 const std::size_t end = err.find(" End of track\n") + 14;
                 err.insert(end, transposedout(c.leftout));
+                // The inspection's summary counts them after the tones found.
+                if (!out.empty()) {
+                    char line[80];
+                    std::snprintf(line, sizeof line, msg::reporttransposed, c.leftout);
+                    out.insert(out.find('\n', out.find("tones found")) + 1, std::string(line) + "\n");
+                }
             }
             EXPECT_EQ(shaped.run.status, plain.run.status);
-            EXPECT_EQ(withouttempo(shaped.run.out), withouttempo(plain.run.out));
+            EXPECT_EQ(withouttempo(shaped.run.out), out);
             EXPECT_EQ(shaped.run.err, err);
             EXPECT_EQ(shaped.entries, plain.entries);
             EXPECT_EQ(shaped.output, plain.output);
@@ -216,7 +223,7 @@ TEST(shapingOptions, noNoteLeftEndsAsATuneWithoutNotes) {
         SCOPED_TRACE(form.args.front());
         const outcome run = runon(midifile(song()), {"-c", "16"}, form);
         EXPECT_EQ(run.run.status, 1);
-        EXPECT_TRUE(run.run.err.ends_with(std::string(msg::processingfirst) + "\n")) << run.run.err;
+        EXPECT_TRUE(run.run.err.ends_with(std::string(msg::processingfirst) + "\n" + msg::nonote + "\n")) << run.run.err;
         EXPECT_EQ(run.entries, std::vector<std::string>{"song.mid"});
     }
 }
@@ -289,7 +296,7 @@ TEST(shapingOptions, rtttlRunsAcceptThemUnchanged) {
         for (const tempdir* dir : {&plain, &shaped})
             writefile(*dir / "tune.txt", std::string("x:d=4,o=6,b=63:c,d,e\r\n"));
         const runresult before = runtonwerk(plain.path(), form);
-        std::vector<std::string> args{"-c", "2", "-k", "12", "-b", "1000"};
+        std::vector<std::string> args{"-c", "2", "-k", "12", "-b", "1000", "-f", "1", "-e", "2", "-l"};
         args.insert(args.end(), form.begin(), form.end());
         const runresult after = runtonwerk(shaped.path(), args);
         EXPECT_EQ(after.status, 0);

@@ -91,16 +91,16 @@ TEST(midifheaderDeath, rejectedHeaders) {
     const std::string timeformat = "TimeFormat 96 ticks/quarter note\n";
     const headercase cases[] = {
         {hexbytes("4D 54 68 67 00 00 00 06 00 00 00 01 00 60"), "First junk must be MThd\n"},
-        {hexbytes("4D 54 68 64 00 00 00 06 00 01 00 01 00"), std::string(msg::getoverindex) + "\n"},
+        {hexbytes("4D 54 68 64 00 00 00 06 00 01 00 01 00"), std::string(msg::getoverindex) + "\n" + msg::cutfile + "\n"},
         {mthd(0, 2, 96), "Type 0 with illegal 2 Tracks\n"},
         {mthd(0, 0, 96), "Type 0 with illegal 0 Tracks\n"},
         {mthd(3, 1, 96), "Unknown Type\n"},
         {mthd(1, 1, 0xE728), type1 + "TimeFormat -6360 (SMPTE) - not supported\n"},
         {mthd(1, 1, 0), type1 + "TimeFormat 0 ticks/quarter note - not supported\n"},
         {hexbytes("4D 54 68 64 00 00 00 05 00 01 00 01 00 60 00"),
-         type1 + timeformat + msg::seekoverindex + "\n"},
+         type1 + timeformat + msg::seekoverindex + "\n" + msg::cutfile + "\n"},
         {hexbytes("4D 54 68 64 00 00 00 08 00 01 00 01 00 60 00"),
-         type1 + timeformat + msg::seekoverindex + "\n"},
+         type1 + timeformat + msg::seekoverindex + "\n" + msg::cutfile + "\n"},
     };
     for (const headercase& test : cases) {
         EXPECT_EXIT(

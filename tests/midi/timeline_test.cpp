@@ -2,7 +2,10 @@
 // note-off folding and consumption from the front.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "midi/midibytes.h"
@@ -52,6 +55,65 @@ TEST(timeline, tracksMergeInTimeOrder) {
         addtrack(reader, 1, 70, test.second);
         EXPECT_EQ(timelinetext(reader), test.timeline);
     }
+}
+
+TEST(timeline, manyTracksMergeAsOneStableSortByTime) {
+    // Random tracks with many equal times: the timeline is every event sorted
+    // by its tick, ties in the order of the tracks and, within one, of the file.
+    std::mt19937 random(26);
+    for (int tune = 0; tune < 20; ++tune) {
+        struct placed {
+            std::uint64_t tick;
+            std::uint8_t channel, key;
+        };
+        std::vector<placed> expected;
+        midifread reader(nullptr, 16);
+        reader.midifaddtimebase(96);
+        const int tracks = 1 + static_cast<int>(random() % 40);
+        for (int track = 0; track < tracks; ++track) {
+            std::vector<std::uint32_t> deltas(random() % 30);
+            std::uint64_t tick = 0;
+            for (std::uint32_t& delta : deltas) {
+                delta = random() % 3 == 0 ? 0 : random() % 5;
+                tick += delta;
+                expected.push_back({tick, static_cast<std::uint8_t>(track % 16),
+                                    static_cast<std::uint8_t>(track + (&delta - deltas.data()))});
+            }
+            addtrack(reader, static_cast<std::uint8_t>(track % 16), static_cast<std::uint8_t>(track), deltas);
+        }
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const placed& a, const placed& b) { return a.tick < b.tick; });
+        std::string text = "+0 base=96";
+        std::uint64_t previous = 0;
+        for (const placed& event : expected) {
+            text += " +" + std::to_string(event.tick - previous) + ' ' + std::to_string(event.channel) + '/' +
+                    std::to_string(event.key) + "/100/255";
+            previous = event.tick;
+        }
+        EXPECT_EQ(timelinetext(reader), text) << tune;
+    }
+}
+
+TEST(timeline, insertsAfterReadingGoOnFromTheCursor) {
+    midifread reader(nullptr, 16);
+    reader.midifaddtimebase(96);
+    addtrack(reader, 0, 60, {10, 10});
+    EXPECT_EQ(timelinetext(reader), "+0 base=96 +10 0/60/100/255 +10 0/61/100/255");
+    // Without a rewind the cursor stays on the last note, at tick 20.
+    trackevent event;
+    event.status = 0x91;
+    event.delta = 5;
+    event.data[0] = 70;
+    event.data[1] = 100;
+    reader.midifaddnote(event);
+    addtrack(reader, 2, 80, {15});
+    EXPECT_EQ(timelinetext(reader), "+0 base=96 +10 0/60/100/255 +5 2/80/100/255 +5 0/61/100/255 +5 1/70/100/255");
+    // The first node left keeps its distance from the ones taken, and a
+    // rewind puts the cursor on it.
+    delete reader.midiftake();
+    delete reader.midiftake();
+    addtrack(reader, 3, 90, {0});
+    EXPECT_EQ(timelinetext(reader), "+5 2/80/100/255 +0 3/90/100/255 +5 0/61/100/255 +5 1/70/100/255");
 }
 
 TEST(timeline, noteOffFoldsIntoVelocityZero) {

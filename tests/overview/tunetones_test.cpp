@@ -27,6 +27,7 @@ tunetones tunewith(const std::vector<given>& tones, std::uint32_t limit) {
     for (const given& tone : tones) {
         tonedetail detail;
         detail.line = toneline{instclass::piano, 15, 2616, tone.delay, tone.duration};
+        detail.whole = detail.line;
         detail.channel = tone.channel;
         detail.key = tone.key;
         detail.stored = index++ < limit;

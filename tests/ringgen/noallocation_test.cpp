@@ -35,8 +35,9 @@ TEST(ringgen, rendersNothingOnTheHeap) {
     const tonerec tones[] = {{0, 15, 4400, 100, 4000}, {2, 9, 6000, 0, 300}};
     ringgen list(tones, 2, 256, 500);
     ringgen text("x:d=8,b=160:c,8d#5.,p,16h7", 300, 120, 180, 3, 600, 20);
-    std::uint8_t bytes[blocksamples];
-    std::int16_t samples[blocksamples];
+    std::uint8_t bytes[blocksamples] = {};
+    // The list generator mixes into these samples on every other block.
+    std::int16_t samples[blocksamples] = {};
     const long before = allocations;
     ASSERT_GT(before, 0) << "the counting allocator is not in use";
     for (int block = 0; block < 100; ++block) {

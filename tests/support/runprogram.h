@@ -90,6 +90,8 @@ struct runsettings {
     bool closedout = false;   // standard output is a pipe that nobody reads
     bool closederr = false;   // standard error is a pipe that nobody reads
     std::vector<int> closedstreams;  // of standard input, output and error: those not open at all
+    std::string outfile;      // when set, standard output is this file opened for writing (/dev/full)
+    std::string shell;        // when set, this /bin/sh script runs instead, the program as "$tonwerk"
 };
 
 // The program running in a directory of its own, its standard output and
@@ -111,8 +113,16 @@ public:
                 _exit(127);
             dup2(outpipe[1], 1);
             dup2(errpipe[1], 2);
+            if (!settings.outfile.empty()) {
+                const int file = open(settings.outfile.c_str(), O_WRONLY);
+                dup2(file, 1);
+                close(file);
+            }
             const int none = open("/dev/null", O_RDONLY);
             dup2(none, 0);
+            // The program starts with the three streams only, as from a shell.
+            for (const int end : {outpipe[0], outpipe[1], errpipe[0], errpipe[1], none})
+                close(end);
             for (const int number : settings.closedstreams)
                 close(number);
             // The program meets the signals as a shell started in the
@@ -123,6 +133,10 @@ public:
             limit(RLIMIT_AS, settings.memorylimit);
             std::vector<std::string> words{programpath()};
             words.insert(words.end(), args.begin(), args.end());
+            if (!settings.shell.empty()) {
+                setenv("tonwerk", programpath().c_str(), 1);
+                words = {"/bin/sh", "-c", settings.shell};
+            }
             std::vector<char*> argv;
             for (std::string& word : words)
                 argv.push_back(word.data());
@@ -217,6 +231,13 @@ inline runresult runtonwerk(const std::filesystem::path& dir, const std::vector<
     runsettings settings;
     settings.filelimit = filelimit;
     return runtonwerk(dir, args, settings);
+}
+
+// Runs the /bin/sh script in the directory, the program under test as
+// "$tonwerk", and returns what the shell did.
+inline runresult runshell(const std::filesystem::path& dir, const std::string& script, runsettings settings = {}) {
+    settings.shell = script;
+    return runtonwerk(dir, {}, settings);
 }
 
 // Standard output of a shell command, or nothing when it fails.

@@ -17,7 +17,8 @@ int allocationsleft = -1;
 
 }  // namespace
 
-// From malloc, as the library's operator delete frees it.
+// From malloc, and freed by the operator deletes below, which a memory
+// checker must see paired with it.
 void* operator new(std::size_t size) {
     if (allocationsleft == 0) {
         allocationsleft = -1;
@@ -28,6 +29,16 @@ void* operator new(std::size_t size) {
     if (void* const p = std::malloc(size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
+}
+
+// Not inlined, so that the compiler does not take the free of a block from
+// operator new for a mismatch.
+__attribute__((noinline)) void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+
+__attribute__((noinline)) void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
 }
 
 namespace tonwerk {

@@ -34,6 +34,13 @@ tonedetail tone(std::uint8_t key, std::uint32_t delay, std::uint32_t duration, s
     return detail;
 }
 
+// The tone as it comes when the part leaves it out.
+tonedetail outside(tonedetail detail) {
+    detail.stored = false;
+    detail.inpart = false;
+    return detail;
+}
+
 struct pickcase {
     const char* name;
     std::vector<tonedetail> tones;
@@ -62,6 +69,8 @@ TEST(melodypicker, theTopVoiceOfTheTones) {
         {"only stored tones", {tone(60, 1000, 1000), tone(62, 1000, 1000, 0, false)}, {{60, 1000}}},
         {"a note of no length", {tone(60, 1000, 0), tone(62, 0, 1000)}, {{60, 0}, {melodypause, 1000}, {62, 1000}}},
         {"only percussion", {tone(40, 1000, 1000, percussionchannel)}, {}},
+        {"only the part's tones, placed by the part's delays",
+         {tone(60, 1000, 3000), outside(tone(64, 500, 400)), tone(62, 1000, 1000)}, {{60, 1000}, {62, 1000}}},
     };
     for (const pickcase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -275,7 +275,7 @@ TEST(midifconvertDeath, tuneWithoutNoteOnIsFatal) {
             tune t(96, {{tempo(0, 500000), off(10, 60)}});
             t.convert({});
         },
-        testing::ExitedWithCode(1), "^Error:processingfirst != NULL\n$");
+        testing::ExitedWithCode(1), "^Error:processingfirst != NULL\nThe file holds no note to convert\n$");
 }
 
 namespace reference {
