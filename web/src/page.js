@@ -16,6 +16,25 @@
   const rtttlsuffixes = ['txt', 'rtttl', 'rtx', 'rtt'];
   // Waits this long after the last change before the summary is made again.
   const inspectdelay = 300;
+  // The program reads a MIDI file into one buffer of this many bytes, less
+  // one; with -l into one of 16 MiB.
+  const midibuffer = 65500;
+  const longmidibuffer = 16 * 1024 * 1024;
+  // The ranges the program takes for -t, -k and -b.
+  const largestlimit = 4294967295;
+  const transposelimit = 48;
+  const slowest = 10;
+  const fastest = 1000;
+  const channelcount = 16;
+  // The roll grows by this factor a step, up to this many times the width.
+  const zoomstep = 2;
+  const deepestzoom = 64;
+  // A drag over less than this many pixels is a click, not a part.
+  const leastdrag = 4;
+
+  // The options that the page has controls for beyond the described ones; the
+  // program has one when its usage text names it.
+  const optional = ['-i', '-q', '-o', '-c', '-d', '-k', '-b', '-f', '-e', '-x', '-l'];
 
   const tune = { name: '', bytes: null };
   const supported = new Set();
@@ -23,6 +42,7 @@
   let inspectcount = 0;
   let inspecttimer = null;
   let inspected = '';
+  let shown = null;
   const shownurls = [];
 
   function choice(name) {
@@ -33,58 +53,72 @@
     form.querySelector(`input[name="${name}"][value="${value}"]`).checked = true;
   }
 
+  function value(id) {
+    return element(id).value.trim();
+  }
+
+  function ismidi() {
+    return choice('kind') === 'midi';
+  }
+
   // The argument that names the file: a name starting with '-' would be read
   // as an option.
   function fileargument() {
     return tune.name.startsWith('-') ? './' + tune.name : tune.name;
   }
 
+  function longargs() {
+    return supported.has('-l') && element('long').checked ? ['-l'] : [];
+  }
+
   function shapingargs() {
     const args = [];
     const mode = element('channelmode').value;
     if (mode && supported.has(mode))
-      args.push(mode, element('channels').value.trim());
-    const transpose = element('transpose').value.trim();
-    if (supported.has('-k') && transpose !== '' && transpose !== '0')
-      args.push('-k', transpose);
-    const speed = element('speed').value.trim();
-    if (supported.has('-b') && speed !== '' && speed !== '100')
-      args.push('-b', speed);
+      args.push(mode, value('channels'));
+    if (supported.has('-k') && value('transpose') !== '' && Number(value('transpose')) !== 0)
+      args.push('-k', value('transpose'));
+    if (supported.has('-b') && value('speed') !== '' && Number(value('speed')) !== 100)
+      args.push('-b', value('speed'));
     return args;
   }
 
   function tonelimitargs() {
-    const limit = element('tonelimit').value.trim();
-    return limit === '' || limit === '2000' ? [] : ['-t', limit];
+    return value('tonelimit') === '' || value('tonelimit') === '2000' ? [] : ['-t', value('tonelimit')];
+  }
+
+  function partargs() {
+    const args = [];
+    if (supported.has('-f') && value('from') !== '')
+      args.push('-f', value('from'));
+    if (supported.has('-e') && value('to') !== '')
+      args.push('-e', value('to'));
+    return args;
   }
 
   // The command line that the controls ask for, without the program's name.
   function commandargs() {
-    const rtttl = choice('kind') === 'rtttl';
+    const midi = ismidi();
     const output = choice('output');
     const args = [];
     if (element('verbose').checked)
       args.push('-v');
     if (supported.has('-q') && element('quiet').checked)
       args.push('-q');
-    if (rtttl)
+    if (!midi)
       args.push('-r');
-    if (output === 'include')
-      args.push('-s');
-    if (output === 'preview')
-      args.push('-w');
-    if (!rtttl && output !== 'include' && choice('sound') === 'synth')
+    args.push(...{ include: ['-s'], preview: ['-w'], melody: ['-x'] }[output] || []);
+    if (midi && (output === 'upload' || output === 'preview') && choice('sound') === 'synth')
       args.push('-m');
-    if (!rtttl)
-      args.push(...tonelimitargs(), ...shapingargs());
-    const outputname = element('outputname').value;
-    if (supported.has('-o') && outputname !== '')
-      args.push('-o', outputname);
+    if (midi)
+      args.push(...longargs(), ...tonelimitargs(), ...shapingargs(), ...partargs());
+    if (supported.has('-o') && element('outputname').value !== '')
+      args.push('-o', element('outputname').value);
     args.push(fileargument());
     if (output === 'upload') {
       if (element('tag').value)
         args.push(element('tag').value);
-      if (!rtttl && element('title').value !== '')
+      if (midi && element('title').value !== '')
         args.push(element('title').value);
     }
     return args;
@@ -94,28 +128,137 @@
     return /^[A-Za-z0-9_.,:+=\/-]+$/.test(arg) ? arg : "'" + arg.replace(/'/g, "'\\''") + "'";
   }
 
+  // Seconds of a time as -f and -e take it, S[.fff] or M:SS[.fff]; NaN if it
+  // is none.
+  function secondsof(text) {
+    const plain = /^(\d+)(\.\d{1,3})?$/.exec(text);
+    if (plain)
+      return Number(text);
+    const clock = /^(\d+):([0-5]\d(?:\.\d{1,3})?)$/.exec(text);
+    return clock ? Number(clock[1]) * 60 + Number(clock[2]) : NaN;
+  }
+
+  function timeof(seconds, digits) {
+    const minutes = Math.floor(seconds / 60);
+    const rest = seconds - minutes * 60;
+    return `${minutes}:${rest.toFixed(digits).padStart(digits ? digits + 3 : 2, '0')}`;
+  }
+
+  function wholenumber(text, lowest, highest) {
+    return /^[+-]?\d+$/.test(text) && Number(text) >= lowest && Number(text) <= highest;
+  }
+
+  function channellist(text) {
+    return text !== '' && text.split(',').every((item) => {
+      const range = /^(\d+)(?:-(\d+))?$/.exec(item);
+      return range && Number(range[1]) >= 1 && Number(range[2] || range[1]) <= channelcount &&
+        Number(range[1]) <= Number(range[2] || range[1]);
+    });
+  }
+
+  // What is wrong with each field whose value the program would refuse, by
+  // the field's id; only the fields that take part in the command line.
+  function fieldproblems() {
+    const problems = {};
+    const midi = ismidi();
+    const output = choice('output');
+    if (output === 'upload' && midi && /[\x00-\x1f\x7f]/.test(element('title').value))
+      problems.title = 'The title cannot hold control characters.';
+    if (midi && (!/^\d*$/.test(value('tonelimit')) || Number(value('tonelimit')) > largestlimit))
+      problems.tonelimit = `A whole number from 0 to ${largestlimit}.`;
+    if (midi && element('channelmode').value && supported.has(element('channelmode').value) &&
+        !channellist(value('channels')))
+      problems.channels = `Channels 1 to ${channelcount}, single or as ranges, joined by commas: 1-3,10.`;
+    if (midi && supported.has('-k') && value('transpose') !== '' &&
+        !wholenumber(value('transpose'), -transposelimit, transposelimit))
+      problems.transpose = `A whole number of semitones from -${transposelimit} to ${transposelimit}.`;
+    if (midi && supported.has('-b') && value('speed') !== '' && !wholenumber(value('speed'), slowest, fastest))
+      problems.speed = `A whole percentage from ${slowest} to ${fastest}.`;
+    for (const id of ['from', 'to']) {
+      if (midi && supported.has(id === 'from' ? '-f' : '-e') && value(id) !== '' && Number.isNaN(secondsof(value(id))))
+        problems[id] = 'Seconds such as 12.5, or minutes and seconds such as 1:05.250.';
+    }
+    if (!problems.from && !problems.to && value('from') !== '' && value('to') !== '' &&
+        secondsof(value('to')) <= secondsof(value('from')))
+      problems.to = 'The end must come after the start.';
+    return problems;
+  }
+
+  // What keeps the file from being converted as it is chosen, or ''.
+  function fileproblem() {
+    if (tune.bytes === null)
+      return '';
+    if (tune.bytes.length === 0)
+      return `${tune.name} is empty: there is nothing to convert.`;
+    if (ismidi() && longargs().length === 0 && tune.bytes.length >= midibuffer) {
+      return `${tune.name} has ${bytecount(tune.bytes.length)}; a MIDI file must be shorter than ` +
+        `${bytecount(midibuffer)}` + (supported.has('-l') ? ': tick "Long MIDI file" to read it.' : '.');
+    }
+    if (ismidi() && tune.bytes.length > longmidibuffer)
+      return `${tune.name} has ${bytecount(tune.bytes.length)}; a long MIDI file may have at most 16 MiB.`;
+    return '';
+  }
+
+  function showfieldproblems(problems) {
+    for (const box of form.querySelectorAll('.fielderror')) {
+      const id = box.id.replace(/error$/, '');
+      const problem = problems[id] || '';
+      box.textContent = problem;
+      box.hidden = problem === '';
+      if (problem)
+        element(id).setAttribute('aria-invalid', 'true');
+      else
+        element(id).removeAttribute('aria-invalid');
+    }
+  }
+
+  function filedescription() {
+    const [kind, reason] = kindof(tune.name, tune.bytes);
+    return `${tune.name}, ${bytecount(tune.bytes.length)}: read as ${kind === 'midi' ? 'a MIDI file' : 'an RTTTL text'}` +
+      ` because ${reason}.`;
+  }
+
+  // The word beside the file: what it is, or why it cannot be converted, or
+  // what the program said about it.
+  function showfile(problem) {
+    const status = element('filestatus');
+    if (tune.bytes === null)
+      return;
+    status.className = problem ? 'failed' : '';
+    status.textContent = problem ? `Error: ${problem}` : filedescription();
+  }
+
   // Enables the controls that the chosen input and output take.
   function refresh() {
-    const rtttl = choice('kind') === 'rtttl';
+    const midi = ismidi();
     const output = choice('output');
-    form.querySelector('input[name="output"][value="include"]').disabled = rtttl;
-    if (rtttl && output === 'include')
+    form.querySelector('input[name="output"][value="include"]').disabled = !midi;
+    form.querySelector('input[name="output"][value="melody"]').disabled = !midi || !supported.has('-x');
+    if (!midi && (output === 'include' || output === 'melody'))
       setchoice('output', 'upload');
     const upload = choice('output') === 'upload';
     for (const radio of form.querySelectorAll('input[name="sound"]'))
-      radio.disabled = rtttl || choice('output') === 'include';
+      radio.disabled = !midi || choice('output') === 'include' || choice('output') === 'melody';
     element('tag').disabled = !upload;
-    element('title').disabled = !upload || rtttl;
-    element('tonelimit').disabled = rtttl;
-    for (const id of ['channelmode', 'channels', 'transpose', 'speed'])
-      element(id).disabled = rtttl;
-    element('channels').disabled = rtttl || element('channelmode').value === '';
+    element('title').disabled = !upload || !midi;
+    for (const id of ['tonelimit', 'channelmode', 'channels', 'transpose', 'speed', 'from', 'to', 'long'])
+      element(id).disabled = !midi;
+    element('channels').disabled = !midi || element('channelmode').value === '';
     element('command').textContent = ['tonwerk'].concat(tune.bytes ? commandargs() : []).map(quoted).join(' ');
     element('convert').disabled = tune.bytes === null;
+    showfieldproblems(fieldproblems());
+    showfile(fileproblem());
+    drawpart();
   }
 
   function text(bytes) {
     return new TextDecoder('utf-8').decode(bytes);
+  }
+
+  // The program's own word on why it failed: the last line it printed.
+  function lastline(bytes) {
+    const lines = text(bytes).split('\n').map((line) => line.replace(/^\.+/, '').trim()).filter((line) => line);
+    return lines.length ? lines[lines.length - 1] : '';
   }
 
   // Writes the program's messages into pre as printed, lines of errors and
@@ -138,12 +281,9 @@
     });
   }
 
-  // Shows a stream of the run in its block, the whole block marked when the
-  // run failed; an empty stream hides it.
-  function showstream(block, pre, bytes, failed) {
+  function showstream(block, pre, bytes) {
     writemessages(pre, bytes);
     element(block).hidden = bytes.length === 0;
-    element(block).classList.toggle('failed', failed);
   }
 
   function bytecount(count) {
@@ -161,12 +301,14 @@
     return url;
   }
 
+  // Content types that browsers download without a warning: the text outputs
+  // as plain text, which they are.
   function mediatype(name) {
     if (name.endsWith('.wav'))
       return 'audio/wav';
     if (name.endsWith('.svg'))
       return 'image/svg+xml';
-    return 'application/octet-stream';
+    return 'text/plain';
   }
 
   // The files the run made or changed: its outputs.
@@ -181,21 +323,26 @@
     const list = element('outputs');
     list.textContent = '';
     for (const [name, bytes] of outputs) {
-      const link = document.createElement('a');
-      const base = name.split('/').pop();
-      link.href = fileurl(bytes, mediatype(name));
-      link.download = base;
-      link.className = 'download';
-      link.textContent = `Download ${base} (${bytecount(bytes.length)})`;
-      list.append(link);
+      list.append(downloadlink(name, bytes, fileurl(bytes, mediatype(name))));
       if (name.endsWith('.wav'))
         preview.load(bytes);
-      else if (name.endsWith('.notes') || name.endsWith('.out'))
-        list.append(contents(base, bytes));
+      else if (!name.endsWith('.svg'))
+        list.append(contents(name.split('/').pop(), bytes));
     }
   }
 
-  // The lines of an upload or include file, folded away until asked for.
+  function downloadlink(name, bytes, url) {
+    const link = document.createElement('a');
+    const base = name.split('/').pop();
+    link.href = url;
+    link.download = base;
+    link.type = mediatype(name);
+    link.className = 'download';
+    link.textContent = `Download ${base} (${bytecount(bytes.length)})`;
+    return link;
+  }
+
+  // The lines of an upload, include or RTTTL file, folded away until asked for.
   function contents(name, bytes) {
     const details = document.createElement('details');
     const summary = document.createElement('summary');
@@ -208,68 +355,120 @@
     return details;
   }
 
+  function setstatus(kind, words) {
+    const status = element('runstatus');
+    status.className = kind;
+    status.textContent = words;
+  }
+
+  // Takes away every result of an earlier run: none of them matches the
+  // inputs any more.
+  function clearresults(words) {
+    ++runcount;
+    forgeturls();
+    preview.unload();
+    element('outputs').textContent = '';
+    element('messagesblock').hidden = true;
+    element('stdoutblock').hidden = true;
+    shown = null;
+    if (words)
+      setstatus('stale', words);
+  }
+
+  function inputschanged() {
+    if (shown !== null || element('runstatus').className === 'running')
+      clearresults('The inputs changed: convert again for files that match them.');
+    refresh();
+    scheduleinspect();
+  }
+
+  // After a run the status takes the focus, with the downloads and the
+  // player below it in view, and as much of the roll above as there is room.
+  function showresult() {
+    const status = element('runstatus');
+    element('result').scrollIntoView({ block: 'nearest' });
+    if (status.getBoundingClientRect().top < element('scroller').getBoundingClientRect().top)
+      element('result').scrollIntoView({ block: 'start' });
+    status.focus({ preventScroll: true });
+  }
+
   async function convert(event) {
     event.preventDefault();
     if (tune.bytes === null)
       return;
+    const problems = fieldproblems();
+    const refused = fileproblem() || (Object.keys(problems).length ? 'a field holds a value the program does not take.' : '');
+    if (refused) {
+      clearresults('');
+      setstatus('failed', 'Error: ' + refused);
+      const first = Object.keys(problems)[0];
+      (first ? element(first) : element('file')).focus();
+      return;
+    }
     const args = commandargs();
     const given = { [tune.name]: tune.bytes };
-    const mine = ++runcount;
-    forgeturls();
-    preview.unload();
-    element('outputs').textContent = '';
-    const status = element('runstatus');
-    status.className = 'running';
-    status.textContent = 'Converting…';
-    element('convert').disabled = true;
+    clearresults('');
+    const mine = runcount;
+    setstatus('running', 'Converting…');
     let progress = new Uint8Array(0);
     const messages = element('messages');
-    showstream('messagesblock', messages, progress, false);
     try {
       const result = await tonwerk.run(args, given, {
         onprogress(chunk) {
+          if (mine !== runcount)
+            return;
           const joined = new Uint8Array(progress.length + chunk.length);
           joined.set(progress);
           joined.set(chunk, progress.length);
           progress = joined;
-          showstream('messagesblock', messages, progress, false);
+          showstream('messagesblock', messages, progress);
         },
       });
       if (mine !== runcount)
         return;
       const failed = result.status !== 0;
-      showstream('messagesblock', messages, result.stderr, failed);
-      showstream('stdoutblock', element('stdout'), result.stdout, false);
+      showstream('messagesblock', messages, result.stderr);
+      showstream('stdoutblock', element('stdout'), result.stdout);
       const outputs = failed ? [] : outputsof(result.files, given);
+      const from = supported.has('-f') && value('from') !== '' ? secondsof(value('from')) : 0;
+      const to = supported.has('-e') && value('to') !== '' ? secondsof(value('to')) : Infinity;
+      shown = { args, from, to };
       showoutputs(outputs);
-      status.className = failed ? 'failed' : 'done';
-      status.textContent = failed
-        ? `Error: the program ended with exit status ${result.status}; there is no file to download.`
-        : `Done (exit status 0): ${outputs.map(([name]) => name).join(', ') || 'no file written'}.`;
+      if (failed) {
+        const said = lastline(result.stderr) || `the program ended with exit status ${result.status}`;
+        setstatus('failed', `Error: ${said}`);
+        showfile(said);
+      } else {
+        setstatus('done', `Done: ${outputs.map(([name]) => name).join(', ') || 'no file written'}.`);
+      }
     } catch (error) {
-      status.className = 'failed';
-      status.textContent = 'Error: ' + error.message;
-    } finally {
-      element('convert').disabled = tune.bytes === null;
+      setstatus('failed', 'Error: ' + error.message);
     }
+    showresult();
   }
 
   // The summary and piano roll of -i, made again whenever the tune or an
   // option that changes what the device gets changes.
   function inspectargs() {
-    return ['-i', ...tonelimitargs(), ...shapingargs(), fileargument()];
+    return ['-i', ...longargs(), ...tonelimitargs(), ...shapingargs(), fileargument()];
   }
 
   function scheduleinspect() {
     const section = element('inspect');
-    section.hidden = !supported.has('-i') || tune.bytes === null || choice('kind') !== 'midi';
-    const wanted = section.hidden ? '' : inspectargs().join('\0');
+    section.hidden = tune.bytes === null || !ismidi() || !supported.has('-i') && !supported.has('-f');
+    const problems = fieldproblems();
+    const ready = !section.hidden && supported.has('-i') && !fileproblem() &&
+      !['tonelimit', 'channels', 'transpose', 'speed'].some((id) => problems[id]);
+    const wanted = ready ? inspectargs().join('\0') : '';
     if (wanted === inspected)
       return;
     inspected = wanted;
     clearTimeout(inspecttimer);
+    forgetpicture();
     if (wanted)
       inspecttimer = setTimeout(inspect, inspectdelay);
+    else
+      showroll(null);
   }
 
   async function inspect() {
@@ -284,29 +483,254 @@
       result = await tonwerk.run(args, given);
     } catch (error) {
       result = null;
+      status.className = 'failed';
       status.textContent = 'Error: ' + error.message;
     }
     if (mine !== inspectcount || result === null)
       return;
     const failed = result.status !== 0;
     const summary = element('summary');
-    writemessages(summary, failed ? result.stderr : result.stdout);
-    summary.classList.toggle('failed', failed);
-    status.className = failed ? 'failed' : 'done';
-    status.textContent = failed
-      ? `Error: the program ended with exit status ${result.status}.`
+    writemessages(summary, result.stdout);
+    element('summaryblock').hidden = failed;
+    status.className = failed ? 'failed' : '';
+    status.textContent = failed ? 'The program cannot read this tune: see the word beside the file.'
       : 'tonwerk ' + args.map(quoted).join(' ');
+    if (failed)
+      showfile(lastline(result.stderr));
     const picture = outputsof(result.files, given).find(([name]) => name.endsWith('.svg'));
-    const roll = element('roll');
-    if (roll.src)
-      URL.revokeObjectURL(roll.src);
-    roll.hidden = failed || !picture;
-    if (!roll.hidden) {
-      roll.src = URL.createObjectURL(new Blob([picture[1]], { type: 'image/svg+xml' }));
-      roll.alt = 'Piano roll of the tones the device gets, ' + picture[0];
-    } else {
-      roll.removeAttribute('src');
+    showroll(failed || !picture ? null : rollof(text(picture[1]), text(result.stdout), picture[0]));
+    forgetpicture();
+    if (!failed && picture)
+      element('rolldownload').append(downloadlink(picture[0], picture[1], URL.createObjectURL(new Blob([picture[1]], { type: mediatype(picture[0]) }))));
+    // A roll drawn just after a run would push the result out of view.
+    if (document.activeElement === element('runstatus'))
+      showresult();
+  }
+
+  // The picture of -i is offered for download only while it matches the inputs.
+  function forgetpicture() {
+    const download = element('rolldownload');
+    if (download.firstChild)
+      URL.revokeObjectURL(download.firstChild.href);
+    download.textContent = '';
+  }
+
+  // The tones of the program's piano roll (its -i picture), placed in time:
+  // the page draws them again fitted to its width, with the classes present,
+  // the part chosen and the playhead.
+  function rollof(svgtext, summarytext, name) {
+    const picture = new DOMParser().parseFromString(svgtext, 'image/svg+xml');
+    const number = (node, attribute) => Number(node.getAttribute(attribute));
+    const axis = picture.querySelector('#axis > line');
+    if (!axis)
+      return null;
+    const left = number(axis, 'x1');
+    const bottom = number(axis, 'y1');
+    const marks = [...picture.querySelectorAll('#axis > text')]
+      .filter((label) => /^\d+$/.test(label.textContent)).map((label) => [Number(label.textContent), number(label, 'x')]);
+    const lengths = /^length uncut\s+([\d.]+) s$/m.exec(summarytext) || /^length\s+([\d.]+) s$/m.exec(summarytext);
+    const length = lengths ? Number(lengths[1]) : 0;
+    // Pixels a second: from the time labels; a tune shorter than the first
+    // label's step gets the finest scale the program draws, 200.
+    const [first, last] = [marks[0], marks[marks.length - 1]];
+    const scale = marks.length > 1 ? (last[1] - first[1]) / (last[0] - first[0]) : 200;
+    const names = new Map([...picture.querySelectorAll('#legend > rect')].map((swatch) =>
+      [swatch.getAttribute('fill'), swatch.nextElementSibling ? swatch.nextElementSibling.textContent : '']));
+    const tones = [...picture.querySelectorAll('#tones > rect, #beyond > rect')].map((rect) => ({
+      start: (number(rect, 'x') - left) / scale, length: number(rect, 'width') / scale,
+      top: number(rect, 'y'), height: number(rect, 'height'), fill: rect.getAttribute('fill'),
+      opacity: rect.getAttribute('fill-opacity') || '1',
+    }));
+    const rows = [...picture.querySelectorAll('#octaves > line, #percussion > line')].map((line) => number(line, 'y1'));
+    const labels = [...picture.querySelectorAll('#octaves > text, #percussion > text')].map((label) => ({
+      y: number(label, 'y'), text: label.textContent, small: label.hasAttribute('font-size'),
+      lane: !label.hasAttribute('text-anchor'),
+    }));
+    const cutline = picture.querySelector('#cut > line');
+    const cuttext = picture.querySelector('#cut > text');
+    const top = Math.min(...tones.map((tone) => tone.top), ...rows, ...labels.map((label) => label.y - 10), bottom) - 4;
+    return {
+      name, length: Math.max(length, ...tones.map((tone) => tone.start + tone.length)), top, bottom, tones, rows, labels,
+      classes: [...new Set(tones.map((tone) => tone.fill))].map((fill) => [fill, names.get(fill) || fill]),
+      cut: cutline ? (number(cutline, 'x1') - left) / scale : null,
+      cuttext: cuttext ? cuttext.textContent : '',
+      cutsummary: (/^limit cuts at\s+([\d.]+) s$/m.exec(summarytext) || [])[1],
+    };
+  }
+
+  const roll = { model: null, zoom: 1, drag: null, width: 0, labelwidth: 56, plotwidth: 0 };
+
+  function showroll(model) {
+    roll.model = model;
+    roll.zoom = 1;
+    element('rollblock').hidden = model === null;
+    if (model === null)
+      return;
+    const legend = element('legend');
+    legend.textContent = '';
+    for (const [fill, name] of model.classes) {
+      const entry = document.createElement('li');
+      const swatch = document.createElement('span');
+      swatch.className = 'swatch';
+      swatch.style.background = fill;
+      entry.append(swatch, name);
+      legend.append(entry);
     }
+    const note = element('cutnote');
+    note.hidden = model.cut === null;
+    note.textContent = model.cut === null ? '' :
+      `The ${model.cuttext} keeps ${timeof(model.cutsummary !== undefined ? Number(model.cutsummary) : model.cut, 1)}` +
+      ` of ${timeof(model.length, 1)}: the faded tones beyond the line need a larger tone limit (-t).`;
+    drawroll();
+  }
+
+  function xof(seconds) {
+    return roll.labelwidth + seconds / roll.model.length * roll.plotwidth;
+  }
+
+  function secondsat(clientx) {
+    const box = element('rollpaper').getBoundingClientRect();
+    const seconds = (clientx - box.left - roll.labelwidth) / roll.plotwidth * roll.model.length;
+    return Math.min(Math.max(seconds, 0), roll.model.length);
+  }
+
+  // Draws the roll with the whole tune across the view at zoom 1: the pitch
+  // and percussion rows, the tones as the program coloured and faded them,
+  // the time axis and the tone limit's cut.
+  function drawroll() {
+    const model = roll.model;
+    const picture = element('rollpicture');
+    const view = element('rollview');
+    const height = model.bottom - model.top + 22;
+    roll.width = Math.max(Math.floor(view.clientWidth * roll.zoom), 200);
+    roll.plotwidth = roll.width - roll.labelwidth - 10;
+    const ratio = window.devicePixelRatio || 1;
+    picture.width = Math.round(roll.width * ratio);
+    picture.height = Math.round(height * ratio);
+    picture.style.width = roll.width + 'px';
+    picture.style.height = height + 'px';
+    element('rollpaper').style.width = roll.width + 'px';
+    picture.setAttribute('aria-label', `Piano roll of ${model.name}, ${timeof(model.length, 1)} long: ` +
+      `${model.tones.length} tones of ${model.classes.map(([, name]) => name).join(', ')}` +
+      (model.cut === null ? '' : `, cut by the ${model.cuttext} at ${timeof(model.cut, 1)}`));
+    const pen = picture.getContext('2d');
+    pen.setTransform(ratio, 0, 0, ratio, 0, -model.top * ratio);
+    pen.fillStyle = '#ffffff';
+    pen.fillRect(0, model.top, roll.width, height);
+    pen.strokeStyle = '#dddddd';
+    pen.lineWidth = 1;
+    for (const y of model.rows)
+      line(pen, roll.labelwidth, y, roll.labelwidth + roll.plotwidth, y);
+    pen.fillStyle = '#1b1d21';
+    for (const label of model.labels) {
+      pen.font = `${label.small || label.lane ? 9 : 11}px sans-serif`;
+      pen.textAlign = label.lane ? 'left' : 'right';
+      pen.fillText(label.text, label.lane ? roll.labelwidth : roll.labelwidth - 6, label.y);
+    }
+    for (const tone of model.tones) {
+      pen.globalAlpha = Number(tone.opacity);
+      pen.fillStyle = tone.fill;
+      pen.fillRect(xof(tone.start), tone.top, Math.max(tone.length / model.length * roll.plotwidth, 1), tone.height);
+    }
+    pen.globalAlpha = 1;
+    pen.strokeStyle = '#000000';
+    pen.fillStyle = '#000000';
+    line(pen, roll.labelwidth, model.bottom, roll.labelwidth + roll.plotwidth, model.bottom);
+    pen.font = '11px sans-serif';
+    pen.textAlign = 'center';
+    const step = [1, 2, 5, 10, 15, 30, 60, 120, 300, 600].find((seconds) => seconds / model.length * roll.plotwidth >= 50) || 1200;
+    for (let second = 0; second <= model.length; second += step) {
+      line(pen, xof(second), model.bottom, xof(second), model.bottom + 4);
+      pen.fillText(model.length >= 60 ? timeof(second, 0) : String(second), xof(second), model.bottom + 16);
+    }
+    if (model.cut !== null) {
+      pen.lineWidth = 2;
+      line(pen, xof(model.cut), model.top, xof(model.cut), model.bottom);
+      pen.textAlign = 'left';
+      pen.fillText(model.cuttext, xof(model.cut) + 4, model.top + 10);
+    }
+    element('rollpaper').classList.toggle('draggable', supported.has('-f') || supported.has('-e'));
+    drawpart();
+    preview.show();
+  }
+
+  function line(pen, x1, y1, x2, y2) {
+    pen.beginPath();
+    pen.moveTo(x1, y1);
+    pen.lineTo(x2, y2);
+    pen.stroke();
+  }
+
+  // The part chosen in the start and end fields, shaded on the roll.
+  function drawpart() {
+    const part = element('rollpart');
+    if (!roll.model)
+      return;
+    const length = roll.model.length;
+    const from = value('from') === '' ? 0 : secondsof(value('from'));
+    const to = value('to') === '' ? length : secondsof(value('to'));
+    part.hidden = !((value('from') !== '' || value('to') !== '') && !Number.isNaN(from) && !Number.isNaN(to) && to > from);
+    if (!part.hidden) {
+      part.style.left = xof(Math.min(from, length)) + 'px';
+      part.style.width = Math.max(xof(Math.min(to, length)) - xof(Math.min(from, length)), 1) + 'px';
+    }
+  }
+
+  function drawplayhead(seconds) {
+    const head = element('playhead');
+    // The preview starts at the part's start; the ring tone generator's
+    // repeats of the part go beyond its end, where the playhead is hidden.
+    const at = seconds === null || !roll.model ? null : (shown ? shown.from : 0) + seconds;
+    head.hidden = at === null || at > Math.min(roll.model.length, shown ? shown.to : Infinity);
+    if (!head.hidden)
+      head.style.left = xof(at) + 'px';
+  }
+
+  function setzoom(zoom) {
+    if (!roll.model)
+      return;
+    const view = element('rollview');
+    const middle = (view.scrollLeft + view.clientWidth / 2) / roll.width;
+    roll.zoom = Math.min(Math.max(zoom, 1), deepestzoom);
+    drawroll();
+    view.scrollLeft = middle * roll.width - view.clientWidth / 2;
+  }
+
+  // Dragging across the roll sets the start and end fields, as if typed.
+  function setupdrag() {
+    const picture = element('rollpaper');
+    const round = (seconds) => String(Math.round(seconds * 10) / 10);
+    picture.addEventListener('pointerdown', (event) => {
+      if (!roll.model || !(supported.has('-f') || supported.has('-e')) || event.button !== 0)
+        return;
+      roll.drag = { x: event.clientX, from: secondsat(event.clientX) };
+      picture.setPointerCapture(event.pointerId);
+      event.preventDefault();
+    });
+    picture.addEventListener('pointermove', (event) => {
+      if (!roll.drag || Math.abs(event.clientX - roll.drag.x) < leastdrag)
+        return;
+      const [a, b] = [roll.drag.from, secondsat(event.clientX)].sort((x, y) => x - y);
+      if (supported.has('-f'))
+        element('from').value = a > 0 ? round(a) : '';
+      if (supported.has('-e'))
+        element('to').value = b < roll.model.length ? round(b) : '';
+      drawpart();
+    });
+    const release = (event) => {
+      if (!roll.drag)
+        return;
+      const dragged = Math.abs(event.clientX - roll.drag.x) >= leastdrag;
+      roll.drag = null;
+      if (dragged)
+        inputschanged();
+    };
+    picture.addEventListener('pointerup', release);
+    picture.addEventListener('pointercancel', release);
+    element('zoomin').addEventListener('click', () => setzoom(roll.zoom * zoomstep));
+    element('zoomout').addEventListener('click', () => setzoom(roll.zoom / zoomstep));
+    element('zoomfit').addEventListener('click', () => setzoom(1));
+    window.addEventListener('resize', () => roll.model && drawroll());
   }
 
   // MIDI or RTTTL: the file's first bytes, then its name, then whether it
@@ -324,19 +748,24 @@
     return textual ? ['rtttl', 'it reads as text'] : ['midi', 'it is no text'];
   }
 
+  // A new file: what belonged to the old one goes, its title is the new
+  // file's base name.
   async function takefile(file) {
     const bytes = new Uint8Array(await file.arrayBuffer());
     tune.name = file.name.replace(/[\/\\]/g, '_') || 'tune';
     tune.bytes = bytes;
-    const [kind, reason] = kindof(tune.name, bytes);
-    setchoice('kind', kind);
-    element('filestatus').textContent =
-      `${tune.name}, ${bytecount(bytes.length)}: read as ${kind === 'midi' ? 'a MIDI file' : 'an RTTTL text'} because ${reason}.`;
-    if (!element('title').value)
-      element('title').value = tune.name.replace(/\.[^.]*$/, '');
-    refresh();
+    setchoice('kind', kindof(tune.name, bytes)[0]);
+    element('title').value = tune.name.replace(/\.[^.]*$/, '');
+    for (const id of ['from', 'to', 'outputname'])
+      element(id).value = '';
+    element('long').checked = false;
+    showroll(null);
+    element('summaryblock').hidden = true;
+    element('inspectstatus').className = '';
+    element('inspectstatus').textContent = '';
+    clearresults(shown !== null || element('runstatus').className !== '' ? 'A new tune: convert it for its files.' : '');
     inspected = '';
-    scheduleinspect();
+    inputschanged();
   }
 
   const preview = (function () {
@@ -348,14 +777,13 @@
     let frame = 0;
     const position = element('position');
     const clock = element('clock');
-
-    function timeof(seconds) {
-      const minutes = Math.floor(seconds / 60);
-      return `${minutes}:${(seconds - minutes * 60).toFixed(1).padStart(4, '0')}`;
-    }
+    const playbutton = element('play');
+    // The position moves by this many seconds an arrow key, and a page.
+    const arrowstep = 1;
+    const pagestep = 10;
 
     function now() {
-      return source ? offset + context.currentTime - startedat : offset;
+      return source ? Math.min(offset + context.currentTime - startedat, buffer.duration) : offset;
     }
 
     function show() {
@@ -363,23 +791,23 @@
       const at = Math.min(now(), total);
       position.max = String(total);
       position.value = String(at);
-      clock.value = `${timeof(at)} / ${timeof(total)}`;
+      clock.value = `${timeof(at, 1)} / ${timeof(total, 1)}`;
       position.setAttribute('aria-valuetext', clock.value);
+      playbutton.textContent = source ? 'Pause' : 'Play';
+      drawplayhead(buffer ? at : null);
       if (source)
         frame = requestAnimationFrame(show);
     }
 
     function halt() {
       if (source) {
+        offset = now();
         source.onended = null;
         source.stop();
         source.disconnect();
-        offset = now();
         source = null;
       }
       cancelAnimationFrame(frame);
-      element('stop').disabled = true;
-      element('play').disabled = buffer === null;
     }
 
     // The samples of an A-law WAV file (8000 Hz mono), decoded as G.711 does.
@@ -417,6 +845,7 @@
       return value & 0x80 ? magnitude : -magnitude;
     }
 
+    // Plays from the position; at the end, from the start.
     function play() {
       if (!buffer)
         return;
@@ -429,32 +858,56 @@
       source.buffer = buffer;
       source.connect(context.destination);
       source.onended = () => {
-        halt();
-        offset = 0;
+        source = null;
+        offset = buffer ? buffer.duration : 0;
         show();
       };
       context.resume();
       startedat = context.currentTime;
       source.start(0, offset);
-      element('stop').disabled = false;
-      element('play').disabled = true;
       show();
     }
 
-    element('play').addEventListener('click', play);
+    function seek(seconds) {
+      const playing = source !== null;
+      halt();
+      offset = Math.min(Math.max(seconds, 0), buffer ? buffer.duration : 0);
+      if (playing && offset < buffer.duration)
+        play();
+      else
+        show();
+    }
+
+    playbutton.addEventListener('click', () => {
+      if (source) {
+        halt();
+        show();
+      } else {
+        play();
+      }
+    });
     element('stop').addEventListener('click', () => {
       halt();
       offset = 0;
       show();
     });
-    position.addEventListener('input', () => {
-      const playing = source !== null;
-      halt();
-      offset = Number(position.value);
-      if (playing)
-        play();
-      else
-        show();
+    position.addEventListener('input', () => seek(Number(position.value)));
+    position.addEventListener('keydown', (event) => {
+      const moves = {
+        ArrowLeft: -arrowstep, ArrowDown: -arrowstep, ArrowRight: arrowstep, ArrowUp: arrowstep,
+        PageDown: -pagestep, PageUp: pagestep,
+      };
+      let target = null;
+      if (event.key in moves)
+        target = now() + moves[event.key];
+      else if (event.key === 'Home')
+        target = 0;
+      else if (event.key === 'End')
+        target = buffer ? buffer.duration : 0;
+      if (target === null)
+        return;
+      event.preventDefault();
+      seek(target);
     });
 
     return {
@@ -472,7 +925,6 @@
           buffer = null;
           player.hidden = true;
         }
-        element('play').disabled = buffer === null;
         show();
       },
       unload() {
@@ -480,45 +932,48 @@
         buffer = null;
         offset = 0;
         element('player').hidden = true;
+        show();
       },
-      // What is playing, for a look from outside: the context's state and the
-      // buffer's length in samples.
+      show() {
+        if (!source)
+          show();
+      },
+      // What is playing, for a look from outside: the context's state, the
+      // buffer's length in samples and the position in seconds.
       state() {
-        return { context: context ? context.state : 'none', length: buffer ? buffer.length : 0, rate: buffer ? buffer.sampleRate : 0, playing: source !== null };
+        return {
+          context: context ? context.state : 'none', length: buffer ? buffer.length : 0, rate: buffer ? buffer.sampleRate : 0,
+          playing: source !== null, position: now(),
+        };
       },
     };
   })();
 
-  // The options that the page has fields for, each with a command line that
-  // the program refuses as a bad flag only when it lacks the option.
-  const probes = {
-    '-i': ['-i'], '-q': ['-q'], '-o': ['-o', 'probe'],
-    '-c': ['-c', '1'], '-d': ['-d', '1'], '-k': ['-k', '0'], '-b': ['-b', '100'],
-  };
+  // Whether the program's usage text names an option.
+  function names(usage, option) {
+    return new RegExp(`(^|[\\s\\['"])${option}(?=[\\s\\]'",]|$)`, 'm').test(usage);
+  }
 
-  // Options the built program has get their fields: asked with the option
-  // alone, it does not answer as it does to a flag it lacks.
+  // Options the built program has get their fields: its usage text names them.
   async function findoptions() {
     try {
       const version = await tonwerk.run(['--version'], {});
       if (version.status === 0)
-        element('version').textContent = text(version.stdout).trim() + ', compiled to WebAssembly';
-      const refused = text((await tonwerk.run(['-@'], {})).stderr);
-      for (const [option, args] of Object.entries(probes)) {
-        if (text((await tonwerk.run(args, {})).stderr) !== refused)
-          supported.add(option);
-      }
+        element('version').textContent = text(version.stdout).split('\n')[0].trim() + ', compiled to WebAssembly';
+      const usage = text((await tonwerk.run(['--help'], {})).stdout);
+      for (const option of optional.filter((option) => names(usage, option)))
+        supported.add(option);
     } catch (error) {
-      element('runstatus').textContent = 'Error: ' + error.message;
+      setstatus('failed', 'Error: ' + error.message);
     }
     for (const field of document.querySelectorAll('[data-option]')) {
-      const options = field.dataset.option.split(' ');
-      const shown = options.some((option) => supported.has(option));
-      field.hidden = !shown;
-      if (field.tagName === 'OPTION')
-        field.disabled = !shown;
+      const has = field.dataset.option.split(' ').some((option) => supported.has(option));
+      field.hidden = !has;
+      if (field.tagName === 'OPTION' || field.tagName === 'INPUT')
+        field.disabled = !has;
     }
     element('shaping').hidden = !['-c', '-d', '-k', '-b'].some((option) => supported.has(option));
+    document.body.dataset.options = [...supported].join(' ');
     refresh();
     scheduleinspect();
   }
@@ -546,15 +1001,10 @@
     // A file dropped beside the zone is not opened by the browser instead.
     window.addEventListener('dragover', (event) => event.preventDefault());
     window.addEventListener('drop', (event) => event.preventDefault());
-    form.addEventListener('input', () => {
-      refresh();
-      scheduleinspect();
-    });
-    form.addEventListener('change', () => {
-      refresh();
-      scheduleinspect();
-    });
+    form.addEventListener('input', (event) => event.target.id !== 'file' && inputschanged());
+    form.addEventListener('change', (event) => event.target.id !== 'file' && inputschanged());
     form.addEventListener('submit', convert);
+    setupdrag();
     tonwerk.preview = preview;
     refresh();
     findoptions();

@@ -86,7 +86,7 @@
     let compiled = null;
     let queue = Promise.resolve();
 
-    // The WebAssembly module is compiled once; every run instantiates it anew.
+    // The WebAssembly module is compiled once, for every run.
     function compiledprogram() {
       if (compiled === null) {
         compiled = fetch('tonwerk.wasm')
@@ -100,10 +100,14 @@
       return compiled;
     }
 
-    function runonce(id, args, files) {
-      return compiledprogram().then((program) => new Promise((resolve, reject) => {
-        const stdout = streambuffer(null);
-        const stderr = streambuffer((chunk) => self.postMessage({ id, progress: chunk }));
+    // Where a run gets the program: a new instance of the module, whose main
+    // runs once with args over files and ends the runtime. The program keeps
+    // state in its globals between runs, so no instance serves twice; once
+    // the core is called through its C function that keeps none, one instance
+    // made here can serve every run. Resolves to the exit status and the
+    // instance's file system.
+    function freshprogram(program, args, files, stdout, stderr) {
+      return new Promise((resolve, reject) => {
         let instance = null;
         let ended = false;
         tonwerkprogram({
@@ -120,7 +124,7 @@
           }],
           onExit(status) {
             ended = true;
-            resolve({ status, stdout: stdout.finish(), stderr: stderr.finish(), files: collectfiles(instance.FS) });
+            resolve({ status, fs: instance.FS });
           },
           onAbort(what) {
             if (!ended)
@@ -130,7 +134,16 @@
           if (!ended)
             reject(error);
         });
-      }));
+      });
+    }
+
+    function runonce(id, args, files) {
+      return compiledprogram().then((program) => {
+        const stdout = streambuffer(null);
+        const stderr = streambuffer((chunk) => self.postMessage({ id, progress: chunk }));
+        return freshprogram(program, args, files, stdout, stderr).then(({ status, fs }) =>
+          ({ status, stdout: stdout.finish(), stderr: stderr.finish(), files: collectfiles(fs) }));
+      });
     }
 
     self.onmessage = (event) => {
