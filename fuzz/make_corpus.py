@@ -1,11 +1,17 @@
 #!/usr/bin/env python3
-"""Writes the MIDI fuzzer's starting inputs into the given folder.
+"""Writes a fuzzer's starting inputs into a folder.
 
-Each input is two bytes that choose the command line (see fuzz_midi.cpp)
-followed by a MIDI file: the example tunes under several command lines, the
-example tunes cut short (inside each track chunk, and without their last
-byte), and files of dense notes whose sizes lie around the 65,500-byte limit,
-so that both the largest accepted file and the smallest refused one are there.
+make_corpus.py midi FOLDER EXAMPLES: each input is the choice bytes of the
+command line (see fuzz_midi.cpp) followed by a MIDI file: the example tunes
+under every pipeline and with every option, the example tunes cut short
+(inside each track chunk, and without their last byte), files of dense notes
+whose sizes lie around the 65,500-byte limit, so that both the largest
+accepted file and the smallest refused one are there, and one beyond it for
+"-l".
+
+make_corpus.py rtttl FOLDER EXAMPLES: the example texts, and texts of 1,000 to
+3,000 bytes: long note lists, texts just short of, at and past the 2,047-byte
+cut with and without line breaks after them, and texts in upper case.
 """
 import pathlib
 import struct
@@ -15,15 +21,66 @@ sys.dont_write_bytecode = True  # leaves no cache beside the examples
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "examples"))
 from make_examples import varint  # noqa: E402  the MIDI variable-length quantity
 
-# Command-line choices: upload, -m upload, -s, -w, -m -w, a tag, -q -v,
-# -o to another name, -o -, -o to the input itself, -t with the second byte.
-CHOICES = [0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x18, 0x22, 0x43, 0x64, 0x80]
+# Pipelines of fuzz_midi.cpp: upload, -m upload, a tag, -s, -m -s, -i, -m -i,
+# -x, -w, -m -w, no title, -m -x with more, -x with more, -i -x, -s -w.
+PIPELINES = range(15)
+# The pipeline whose options follow the choice bytes as lines of text.
+RAW = 15
+# Byte 1 of the choice: which valued options are given.
+TONES, CHANNELS, DROP, TRANSPOSE, SPEED, FROM, TO, LARGE = (1 << bit for bit in range(8))
+# Byte 12: spellings.
+LONG, EQUALS, UPPER = 16, 32, 64
 # The reader's buffer; a file must be at least one byte shorter.
 LIMIT = 65500
-# Second byte: the tone limit where "-t" is chosen.
-TONELIMIT = 5
-# Command-line choices for the cut tunes: upload, -w, -m -w, -m -i, -v upload.
-CUTCHOICES = [0x00, 0x03, 0x04, 0x06, 0x10]
+# Bytes of a file for "-l": past the limit, and still quick to read.
+LARGESIZE = 70000
+# The RTTTL reader's buffer.
+RTTTLCUT = 2047
+
+
+def choice(pipeline=0, output=0, quiet=False, verbose=False, given=0, tones=5, channels=0x03FF,
+           transpose=0, speed=100, start=0, end=0, style=0):
+    """The thirteen choice bytes of fuzz_midi.cpp."""
+    first = pipeline | output << 4 | quiet << 6 | verbose << 7
+    return bytes([first, given, tones]) + struct.pack(">HbHHHB", channels, transpose, speed, start, end, style)
+
+
+def commandlines():
+    """Named choices: every pipeline plainly, every output, and every option
+    in and out of its range, spelled short, long and in upper case."""
+    lines = {f"p{pipeline}": choice(pipeline) for pipeline in PIPELINES}
+    lines.update({f"o{output}": choice(0, output) for output in range(1, 4)})
+    lines["qv"] = choice(0, quiet=True, verbose=True)
+    lines["wave-tones"] = choice(8, given=TONES, tones=3)
+    lines["synth-tones"] = choice(9, given=TONES, tones=4)
+    lines["channels"] = choice(0, given=CHANNELS, channels=0x0005)
+    lines["drop"] = choice(3, given=DROP, channels=0x0200)
+    lines["both-lists"] = choice(0, given=CHANNELS | DROP)
+    lines["transpose"] = choice(0, given=TRANSPOSE, transpose=-12)
+    lines["transpose-far"] = choice(3, given=TRANSPOSE, transpose=49)
+    lines["speed"] = choice(0, given=SPEED, speed=250)
+    lines["speed-low"] = choice(7, given=SPEED, speed=9)
+    lines["part"] = choice(0, given=FROM | TO, start=500, end=2500, style=0x05)
+    lines["part-minutes"] = choice(5, given=FROM | TO, start=1000, end=61250, style=0x0E)
+    lines["part-empty"] = choice(0, given=FROM | TO, start=2000, end=2000)
+    lines["large"] = choice(0, given=LARGE)
+    lines["all"] = choice(0, 1, given=0x7B, tones=40, channels=0xFDFF, transpose=5, speed=120,
+                          start=250, end=4000, style=0x09)
+    lines["all-long"] = choice(7, given=0xF9, tones=9, transpose=-7, speed=80, start=0, end=3000, style=LONG)
+    lines["all-equals"] = choice(3, 2, given=0x7D, channels=0x0002, transpose=2, speed=1000, start=10,
+                                 end=900, style=LONG | EQUALS | 0x0F)
+    lines["upper"] = choice(6, verbose=True, given=0x39, tones=7, transpose=1, speed=10, start=1, style=UPPER)
+    return lines
+
+
+def rawlines():
+    """Command lines written in the input, for the raw pipeline."""
+    return {
+        "raw-speed": b"-k\n-5\n--speed=50\n\n",
+        "raw-melody": b"-x\n--from\n0:01.5\n-e\n9\n\n",
+        "raw-bad": b"--tones=\n-t\n\n",
+        "raw-dash": b"-o\n--\n--\n\n",
+    }
 
 
 def densefile(size):
@@ -60,22 +117,69 @@ def cutpoints(data):
     return sorted(points)
 
 
-def main():
-    folder = pathlib.Path(sys.argv[1])
-    examples = pathlib.Path(sys.argv[2])
-    folder.mkdir(parents=True, exist_ok=True)
+def midicorpus(folder, examples):
+    lines = commandlines()
+    cutlines = ["p0", "p8", "p9", "p5", "qv"]
     for tune in sorted(examples.glob("*.mid")):
         data = tune.read_bytes()
-        for choice in CHOICES:
-            (folder / f"{tune.stem}-{choice:02x}").write_bytes(bytes([choice, TONELIMIT]) + data)
+        for name, line in lines.items():
+            (folder / f"{tune.stem}-{name}").write_bytes(line + data)
+        for name, text in rawlines().items():
+            (folder / f"{tune.stem}-{name}").write_bytes(choice(RAW) + text + data)
         for point in cutpoints(data):
-            for choice in CUTCHOICES:
-                (folder / f"{tune.stem}-cut{point}-{choice:02x}").write_bytes(
-                    bytes([choice, TONELIMIT]) + data[:point])
-    for size in range(LIMIT - 3, LIMIT + 2):
+            for name in cutlines:
+                (folder / f"{tune.stem}-cut{point}-{name}").write_bytes(lines[name] + data[:point])
+    for size in range(LIMIT - 2, LIMIT + 1):
         data = densefile(size)
-        for choice in (0x00, 0x02, 0x04, 0x83):
-            (folder / f"dense{size}-{choice:02x}").write_bytes(bytes([choice, TONELIMIT]) + data)
+        for name in ("p0", "p3", "wave-tones", "all"):
+            (folder / f"dense{size}-{name}").write_bytes(lines[name] + data)
+    (folder / f"dense{LARGESIZE}-large").write_bytes(lines["large"] + densefile(LARGESIZE))
+
+
+def notelist(count, upper=False):
+    """count notes of every length, pitch, octave, dot and sharp."""
+    lengths = ["", "1", "2", "4", "8", "16", "32"]
+    pitches = ["c", "c#", "d", "d#", "e", "f", "f#", "g", "g#", "a", "a#", "b", "p", "h"]
+    notes = []
+    for step in range(count):
+        note = lengths[step % 7] + pitches[step % 14] + ("." if step % 5 == 0 else "")
+        if step % 3 == 0 and pitches[step % 14] != "p":
+            note += str(4 + step % 4)
+        notes.append(note)
+    text = ",".join(notes)
+    return text.upper() if upper else text
+
+
+def sized(name, header, size):
+    """An RTTTL text of exactly size bytes: the header, then notes."""
+    text = f"{name}:{header}:" + notelist(size)
+    return text[:size].rstrip(",")
+
+
+def rtttlcorpus(folder, examples):
+    for text in sorted(examples.glob("*.txt")):
+        (folder / text.name).write_bytes(text.read_bytes())
+    texts = {
+        "long1000": sized("Long", "d=8,o=5,b=180", 1000),
+        "long3000": sized("Longer", "d=4,o=6,b=63", 3000),
+        "upper1500": sized("Loud", "D=16,O=4,B=200", 1500).upper(),
+        "mixed1200": "Mixed:d=4,o=5,b=120:" + notelist(290, upper=True),
+        "noheader1000": notelist(250),
+    }
+    for size in (RTTTLCUT - 1, RTTTLCUT, RTTTLCUT + 1):
+        body = sized("Cut", "d=8,o=5,b=140", size)
+        body = body + "c" * (size - len(body))
+        texts[f"cut{size}"] = body
+        texts[f"cut{size}-lf"] = body + "\n"
+        texts[f"cut{size}-crlf"] = body + "\r\n\r\n"
+    for name, text in texts.items():
+        (folder / f"{name}.txt").write_bytes(text.encode())
+
+
+def main():
+    kind, folder, examples = sys.argv[1], pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
+    folder.mkdir(parents=True, exist_ok=True)
+    {"midi": midicorpus, "rtttl": rtttlcorpus}[kind](folder, examples)
 
 
 if __name__ == "__main__":
