@@ -14,6 +14,7 @@
 #include "synth/arith/nextrandom.h"
 #include "synth/arith/samplearith.h"
 #include "synth/arith/sinetable.h"
+#include "synth/arith/wasmlanes.h"
 #include "synth/arith/wavetable.h"
 
 namespace tonwerk {
@@ -35,6 +36,9 @@ inline void attenuatechunks(std::int16_t* out, const std::int16_t* in, std::uint
         attenuatelanes(out, in, whole, dbs, many);
         return;
     }
+#elif TONWERK_WASMLANES
+    attenuatewasm(out, in, whole, dbs, many);
+    return;
 #endif
     plain::attenuatechunks(out, in, whole, dbs, many);
 }
