@@ -59,6 +59,9 @@ inline bool wrapadd(std::int16_t* output, const std::int16_t* block, std::uint16
 #if TONWERK_WIDELANES
     if (count >= chunkpad && widelanes())
         return wraplanes(output, block, count);
+#elif TONWERK_WASMLANES
+    if (count >= wasmlanes)
+        return wrapwasm(output, block, count);
 #endif
     return plain::wrapadd(output, block, count);
 }
@@ -112,6 +115,8 @@ inline tablegather averagepairs(std::int16_t* out, const std::int16_t* in, std::
 #if TONWERK_WIDELANES
     if (widelanes())
         return averagelanes(out, in, count);
+#elif TONWERK_WASMLANES
+    return averagewasm(out, in, count);
 #endif
     return plain::averagepairs(out, in, count);
 }
@@ -122,6 +127,8 @@ inline tablescale smoothtable(std::int16_t* table, std::int16_t* averages, std::
 #if TONWERK_WIDELANES
     if (widelanes())
         return smoothlanes(table, averages, count, scale);
+#elif TONWERK_WASMLANES
+    return smoothwasm(table, averages, count, scale);
 #endif
     return plain::smoothtable(table, averages, count, scale);
 }

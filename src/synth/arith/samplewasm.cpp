@@ -3,8 +3,6 @@
 
 #if TONWERK_WASMLANES
 
-#include <wasm_simd128.h>
-
 #include <array>
 
 #include "audio/decibel.h"
@@ -14,19 +12,12 @@ namespace tonwerk {
 
 namespace {
 
-// Samples in one register.
-constexpr std::uint16_t wasmlanes = 8;
-
-// scalesample's quotient in 32-bit lanes: the magnitude times the two digits
-// of the factor's reciprocal, the low digit's product shifted down first,
-// the sum shifted down by 16 and then by the factor's shift, which the
-// multiplier 2^(16 - shift) and a shift by 16 make. The magnitude is at
-// most 2^15 and each digit below 2^16, so no product leaves 32 bits. (A
-// shift by a count held in a register comes out one lane at a time.)
+// scalesample's quotient in 32-bit lanes: digitswasm shifted down by the
+// factor's shift, which the multiplier 2^(16 - shift) and a shift by 16
+// make, as a shift by a count held in a register comes out one lane at a
+// time.
 inline v128_t quotientwasm(v128_t magnitude, v128_t high, v128_t low, v128_t power) {
-    const v128_t cross = wasm_u32x4_shr(wasm_i32x4_mul(magnitude, low), 16);
-    const v128_t digits = wasm_u32x4_shr(wasm_i32x4_add(wasm_i32x4_mul(magnitude, high), cross), 16);
-    return wasm_u32x4_shr(wasm_i32x4_mul(digits, power), 16);
+    return wasm_u32x4_shr(wasm_i32x4_mul(digitswasm(magnitude, high, low), power), 16);
 }
 
 // attenuatewasm for a given number of factors. The magnitudes go through
@@ -52,10 +43,7 @@ void scalerun(std::int16_t* out, const std::int16_t* in, std::uint16_t whole, co
             first = quotientwasm(first, high[k], low[k], power[k]);
             second = quotientwasm(second, high[k], low[k], power[k]);
         }
-        // The sign as a mask of the sample's: the quotient itself, or its negative.
-        const v128_t sign = wasm_i16x8_shr(samples, 15);
-        const v128_t quotient = wasm_u16x8_narrow_i32x4(first, second);
-        wasm_v128_store(out + i, wasm_i16x8_sub(wasm_v128_xor(quotient, sign), sign));
+        wasm_v128_store(out + i, signwasm(samples, first, second));
     }
 }
 
@@ -64,6 +52,26 @@ void scalerun(std::int16_t* out, const std::int16_t* in, std::uint16_t whole, co
 void attenuatewasm(std::int16_t* out, const std::int16_t* in, std::uint16_t whole, const std::uint16_t* dbs,
                    std::size_t many) {
     byfactors(many, [&](auto factors) { scalerun<factors>(out, in, whole, dbs); });
+}
+
+bool wrapwasm(std::int16_t* output, const std::int16_t* block, std::uint16_t count) {
+    // A sum overflowed exactly where it differs from the saturating one. The
+    // last register's sums are formed from the output before any of it
+    // changes, and stored after the whole registers.
+    const auto lastat = static_cast<std::uint16_t>(count - wasmlanes);
+    const v128_t lastoutput = wasm_v128_load(output + lastat);
+    const v128_t lastblock = wasm_v128_load(block + lastat);
+    const v128_t lastsums = wasm_i16x8_add(lastoutput, lastblock);
+    v128_t differ = wasm_v128_xor(lastsums, wasm_i16x8_add_sat(lastoutput, lastblock));
+    for (std::size_t i = 0; i < lastat; i += wasmlanes) {
+        const v128_t o = wasm_v128_load(output + i);
+        const v128_t b = wasm_v128_load(block + i);
+        const v128_t sums = wasm_i16x8_add(o, b);
+        wasm_v128_store(output + i, sums);
+        differ = wasm_v128_or(differ, wasm_v128_xor(sums, wasm_i16x8_add_sat(o, b)));
+    }
+    wasm_v128_store(output + lastat, lastsums);
+    return wasm_v128_any_true(differ);
 }
 
 }  // namespace tonwerk
