@@ -1,8 +1,9 @@
-// The one place that chooses, for each block loop with an AVX2 twin, the form
-// that runs: the twin of lanes.h where the build has the twins
-// (TONWERK_WIDELANES) and the processor runs AVX2, else the plain loop of
-// namespace plain. Both forms give the same samples to the bit; each
-// function here does what its plain form's contract says.
+// The one place that chooses, for each block loop with a vector twin, the
+// form that runs: the AVX2 twin of lanes.h where the build has the twins
+// (TONWERK_WIDELANES) and the processor runs AVX2, the WebAssembly twin of
+// wasmlanes.h in a WebAssembly build with SIMD (TONWERK_WASMLANES), else the
+// plain loop of namespace plain. All forms give the same samples to the bit;
+// each function here does what its plain form's contract says.
 #pragma once
 
 #include <algorithm>
