@@ -1,45 +1,50 @@
 // The conversion of a MIDI file into tones: load, header, tracks, pairing.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <memory>
+#include <string_view>
 
+#include "base/bytesource.h"
+#include "base/memorysink.h"
 #include "benchtunes.h"
+#include "console/console.h"
 #include "midi/midifread.h"
 #include "tones/midifconvert.h"
 
 namespace tonwerk::bench {
 namespace {
 
-struct fileclose {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+// The conversion's console lines go nowhere, so that only the measurements are printed.
+class nolines : public consolesink {
+public:
+    void out(std::string_view) override {}
+    void err(std::string_view) override {}
 };
-using fileptr = std::unique_ptr<std::FILE, fileclose>;
 
 // Tracks of the large files: enough that merging them in a walk per track
 // would show.
 constexpr std::uint16_t largetracks = 512;
 
-// Converts the file once per iteration, as upload lines (to /dev/null) or
+// Converts the file once per iteration, as upload lines (into memory) or
 // into a tone list, through a reader of the given capacity.
 void convertfile(benchmark::State& state, const std::vector<std::uint8_t>& file, bool wave, std::uint32_t capacity) {
-    fileptr input(std::tmpfile());
-    std::fwrite(file.data(), 1, file.size(), input.get());
-    fileptr sink(std::fopen("/dev/null", "wb"));
+    nolines lines;
+    console con(lines);
     std::vector<tonerec> tones(65535);
     std::uint32_t tonecount = 0;
     for (auto _ : state) {
-        std::rewind(input.get());
-        midifread reader(sink.get(), capacity);
+        memorysource input(file.data(), file.size());
+        memorysink output;
+        midifread reader(con, capacity);
         convertsettings settings;
         settings.wave = wave;
         settings.tonelimit = wave ? 65535 : 2000;
         settings.tonelist = tones.data();
+        settings.output = &output;
         convertcounts counts;
-        reader.midifload(input.get());
+        reader.midifload(input);
         reader.midifheader();
         reader.midiftracks(notefilter{});
-        midifconvert(reader, settings, counts);
+        midifconvert(reader, settings, counts, con);
         tonecount = counts.tonecount;
     }
     state.counters["tones"] = tonecount;

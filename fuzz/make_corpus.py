@@ -16,7 +16,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "example
 from make_examples import varint  # noqa: E402  the MIDI variable-length quantity
 
 # Command-line choices: upload, -m upload, -s, -w, -m -w, a tag, -q -v,
-# -o to a path, -o -, -o to a link, -t with the second byte.
+# -o to another name, -o -, -o to the input itself, -t with the second byte.
 CHOICES = [0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x18, 0x22, 0x43, 0x64, 0x80]
 # The reader's buffer; a file must be at least one byte shorter.
 LIMIT = 65500

@@ -10,7 +10,14 @@
 
 #if defined(__x86_64__) && !defined(TONWERK_PORTABLE)
 #define TONWERK_WIDELANES 1
+#if defined(__clang__)
+// clang names the dispatcher of a function built twice apart from the
+// function, so that calls from other files would find nothing to link: its
+// builds (the fuzzers) build such functions once, for the baseline.
+#define TONWERK_WIDECLONES
+#else
 #define TONWERK_WIDECLONES [[gnu::target_clones("avx2", "default")]]
+#endif
 #include <immintrin.h>
 #else
 #define TONWERK_WIDELANES 0

@@ -1,9 +1,6 @@
 #include "console/console.h"
 
-#include <cerrno>
-#include <chrono>
-#include <cstdarg>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 #include "console/messages.h"
@@ -11,99 +8,79 @@
 
 namespace tonwerk {
 
-consolestate console;
-
 namespace {
 
 // Progress is held at most this long: steady to the eye, yet few writes.
 constexpr std::chrono::milliseconds progressdelay{50};
+// Lines up to this length are formatted without allocating.
+constexpr std::size_t shortline = 512;
 
-struct heldprogress {
-    std::string text;
-    std::chrono::steady_clock::time_point shown{};
-    bool lineopen = false;  // dots are on standard error's line, no line end yet
-};
-
-heldprogress progress;
-
-// Writes the progress held so far, before whatever the console shows next.
-void showprogress() {
-    if (progress.text.empty())
+// The formatted text and its line end, written in one piece.
+template <typename writer>
+void formatline(const char* format, std::va_list args, const char* end, writer put) {
+    char text[shortline];
+    std::va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(text, sizeof text, format, copy);
+    va_end(copy);
+    if (length < 0)
         return;
-    std::fputs(progress.text.c_str(), stderr);
-    progress.text.clear();
-    progress.shown = std::chrono::steady_clock::now();
-}
-
-// The stream that traces and doubled lines go to: standard output, unless the
-// output file is written there.
-std::FILE* tracestream() {
-    return console.fileonstdout ? stderr : stdout;
-}
-
-void vline(std::FILE* stream, const char* format, std::va_list args) {
-    showprogress();
-    if (stream == stderr && progress.lineopen) {
-        std::fputc('\n', stderr);
-        progress.lineopen = false;
+    const std::size_t endlength = std::strlen(end);
+    if (static_cast<std::size_t>(length) + endlength < sizeof text) {
+        std::memcpy(text + length, end, endlength);
+        put(std::string_view(text, static_cast<std::size_t>(length) + endlength));
+        return;
     }
-    std::vfprintf(stream, format, args);
-    std::fputc('\n', stream);
-}
-
-// The line on standard output with "-v", then on standard error.
-void vreport(const char* format, std::va_list args) {
-    if (console.verbose && !console.fileonstdout) {
-        std::va_list copy;
-        va_copy(copy, args);
-        vline(stdout, format, copy);
-        va_end(copy);
-    }
-    vline(stderr, format, args);
-}
-
-void report(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-void report(const char* format, ...) {
-    std::va_list args;
-    va_start(args, format);
-    vreport(format, args);
-    va_end(args);
-}
-
-void discardoutput() {
-    if (console.discard != nullptr)
-        console.discard();
-}
-
-void flushconsole() {
-    showprogress();
-    std::fflush(stdout);
-    std::fflush(stderr);
-}
-
-[[noreturn]] void endprocess() {
-    flushconsole();
-#ifdef TONWERK_FUZZING
-    throw fatalexit{1};
-#else
-    std::exit(1);
-#endif
+    std::string longer(static_cast<std::size_t>(length) + 1, '\0');
+    std::vsnprintf(longer.data(), longer.size(), format, args);
+    longer.resize(static_cast<std::size_t>(length));
+    longer += end;
+    put(longer);
 }
 
 }  // namespace
 
-void tracemsg(const char* format, ...) {
-    if (!console.verbose)
+void console::write(bool toerr, std::string_view bytes) const {
+    if (toerr)
+        sink_.err(bytes);
+    else
+        sink_.out(bytes);
+}
+
+void console::flush() {
+    if (held_.empty())
+        return;
+    sink_.err(held_);
+    held_.clear();
+    shown_ = std::chrono::steady_clock::now();
+}
+
+void console::vline(bool toerr, const char* format, std::va_list args) {
+    flush();
+    if (toerr && lineopen_) {
+        sink_.err("\n");
+        lineopen_ = false;
+    }
+    formatline(format, args, "\n", [&](std::string_view line) { write(toerr, line); });
+}
+
+void console::vreport(const char* format, std::va_list args) {
+    if (settings.verbose && !settings.fileonstdout)
+        vline(false, format, args);
+    vline(true, format, args);
+}
+
+void console::trace(const char* format, ...) {
+    if (!settings.verbose)
         return;
     std::va_list args;
     va_start(args, format);
-    vline(tracestream(), format, args);
+    vline(settings.fileonstdout, format, args);
     va_end(args);
 }
 
-void infomsg(const char* format, ...) {
-    if (console.quiet)
+void console::info(const char* format, ...) {
+    if (settings.quiet)
         return;
     std::va_list args;
     va_start(args, format);
@@ -111,70 +88,67 @@ void infomsg(const char* format, ...) {
     va_end(args);
 }
 
-void warnmsg(const char* format, ...) {
+void console::warn(const char* format, ...) {
     std::va_list args;
     va_start(args, format);
     vreport(format, args);
     va_end(args);
 }
 
-void reportmsg(const char* format, ...) {
-    std::va_list args;
-    va_start(args, format);
-    vline(tracestream(), format, args);
-    va_end(args);
-}
-
-void fatalmsg(const char* format, ...) {
+bool console::error(const char* format, ...) {
     std::va_list args;
     va_start(args, format);
     vreport(format, args);
     va_end(args);
-    discardoutput();
-    shutdown();
-    endprocess();
+    return false;
 }
 
-void memoryexhausted() {
-    report("%s", msg::outofmemory);
-    discardoutput();
-    flushconsole();
-    std::_Exit(1);
+void console::outofmemory() {
+    constexpr std::string_view line = "Error - out of memory\n";
+    static_assert(line.substr(0, line.size() - 1) == std::string_view(msg::outofmemory));
+    if (!held_.empty())
+        sink_.err(held_);
+    held_.clear();
+    if (settings.verbose && !settings.fileonstdout)
+        sink_.out(line);
+    if (lineopen_)
+        sink_.err("\n");
+    lineopen_ = false;
+    sink_.err(line);
 }
 
-void usagemsg(const char* format, ...) {
-    showprogress();
+void console::usage(const char* format, ...) {
+    flush();
     if (format != nullptr) {
         std::va_list args;
         va_start(args, format);
-        std::vfprintf(stderr, format, args);
+        formatline(format, args, "\n\n", [&](std::string_view text) { sink_.err(text); });
         va_end(args);
-        std::fputs("\n\n", stderr);
     }
-    std::fputs(msg::usage, stderr);
-    shutdown();
-    endprocess();
+    sink_.err(msg::usage);
 }
 
-void answermsg(const char* format, ...) {
+void console::report(const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    std::vfprintf(stdout, format, args);
+    vline(settings.fileonstdout, format, args);
     va_end(args);
 }
 
-void progressmsg(const char* text) {
-    if (console.quiet || *text == '\0')
-        return;
-    progress.text += text;
-    progress.lineopen = text[std::strlen(text) - 1] != '\n';
-    if (!progress.lineopen || std::chrono::steady_clock::now() - progress.shown >= progressdelay)
-        showprogress();
+void console::answer(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    formatline(format, args, "", [&](std::string_view text) { sink_.out(text); });
+    va_end(args);
 }
 
-void shutdown() {
-    if (console.release != nullptr)
-        console.release();
+void console::progress(const char* text) {
+    if (settings.quiet || *text == '\0')
+        return;
+    held_ += text;
+    lineopen_ = text[std::strlen(text) - 1] != '\n';
+    if (!lineopen_ || std::chrono::steady_clock::now() - shown_ >= progressdelay)
+        flush();
 }
 
 std::string shown(const std::string& text) {
@@ -183,26 +157,6 @@ std::string shown(const std::string& text) {
         if (iscontrol(static_cast<unsigned char>(c)))
             c = '?';
     return out;
-}
-
-void outfailed() {
-    if (errno == ENOMEM)
-        memoryexhausted();
-    fatalmsg(msg::cantwrite, shown(console.outputname).c_str());
-}
-
-void outwrite(std::FILE* stream, const void* data, std::size_t size) {
-    if (size != 0 && std::fwrite(data, 1, size, stream) != size)
-        outfailed();
-}
-
-void outprintf(std::FILE* stream, const char* format, ...) {
-    std::va_list args;
-    va_start(args, format);
-    const int written = std::vfprintf(stream, format, args);
-    va_end(args);
-    if (written < 0)
-        outfailed();
 }
 
 }  // namespace tonwerk

@@ -8,10 +8,9 @@
 
 #include <string>
 
-namespace tonwerk {
+#include "api/runhost.h"
 
-// The output name that stands for standard output.
-inline constexpr char stdoutname[] = "-";
+namespace tonwerk {
 
 // Symbolic links followed from an output's name before it counts as a loop,
 // as the system itself does.

@@ -1,6 +1,5 @@
 #include <new>
 
-#include "console/console.h"
 #include "driver/outfile.h"
 #include "driver/run.h"
 

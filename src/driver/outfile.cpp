@@ -11,10 +11,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <thread>
-
-#include "console/console.h"
-#include "console/messages.h"
 
 namespace tonwerk {
 
@@ -64,16 +62,17 @@ private:
 
 // Removes the unfinished file, then ends the process as the signal would have.
 void onsignal(int number) {
-    if (const char* path = unfinished.load())
-        unlink(path);
+    removeunfinished();
     std::signal(number, SIG_DFL);
     std::raise(number);
 }
 
-[[noreturn]] void cantcreate() {
+// False for a failed operation on the output; a failure for want of memory
+// throws instead.
+bool failed() {
     if (errno == ENOMEM)
-        memoryexhausted();
-    fatalmsg(msg::cantcreate, shown(console.outputname).c_str());
+        throw std::bad_alloc();
+    return false;
 }
 
 // Opens the FIFO for writing once a reader has opened it, waiting for one at
@@ -122,39 +121,29 @@ void restoreplace(int descriptor, const fileplace& place) {
 
 }  // namespace
 
-void outfile::open(const std::string& name) {
-    if (name.empty()) {
-        errno = ENOENT;
-        cantcreate();
-    }
+bool outfile::open(const std::string& name) {
+    if (name.empty())
+        return false;
     const int descriptor = descriptorofname(name);
-    if (descriptor >= 0) {
-        holdoutput(descriptor);
-        return;
-    }
+    if (descriptor >= 0)
+        return holdoutput(descriptor);
     std::string target = name;
     for (int links = 0;; ++links) {
         struct stat status;
-        if (lstat(target.c_str(), &status) != 0) {
-            if (errno != ENOENT)
-                cantcreate();
-            replacefile(target, false, 0);
-            return;
-        }
+        if (lstat(target.c_str(), &status) != 0)
+            return errno == ENOENT ? replacefile(target, false, 0) : failed();
         if (S_ISLNK(status.st_mode)) {
             if (links == linklimit || !readlinktarget(target, target))
-                cantcreate();
+                return failed();
         } else if (S_ISREG(status.st_mode)) {
-            replacefile(target, true, status.st_mode & permissionbits);
-            return;
+            return replacefile(target, true, status.st_mode & permissionbits);
         } else {
             const int device = S_ISFIFO(status.st_mode) ? openfifo(name)
                                                         : ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
             if (device < 0)
-                cantcreate();
+                return failed();
             ownsdestination_ = true;
-            holdoutput(device);
-            return;
+            return holdoutput(device);
         }
     }
 }
@@ -163,11 +152,11 @@ outfile::~outfile() {
     discard();
 }
 
-void outfile::replacefile(const std::string& target, bool existing, mode_t mode) {
+bool outfile::replacefile(const std::string& target, bool existing, mode_t mode) {
     if (existing) {
         const int check = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
         if (check < 0)
-            cantcreate();
+            return failed();
         close(check);
     }
     const std::string directory = directoryof(target);
@@ -181,7 +170,7 @@ void outfile::replacefile(const std::string& target, bool existing, mode_t mode)
             file = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newfilebits);
             if (file < 0 && (errno != EEXIST || attempt + 1 == namelimit)) {
                 temporary_.clear();
-                cantcreate();
+                return failed();
             }
         }
         unfinished = temporary_.c_str();
@@ -192,75 +181,77 @@ void outfile::replacefile(const std::string& target, bool existing, mode_t mode)
     stream_ = fdopen(file, "wb");
     if (stream_ == nullptr) {
         close(file);
-        cantcreate();
+        return failed();
     }
     std::setvbuf(stream_, nullptr, _IOFBF, streambuffer);
+    return true;
 }
 
-void outfile::holdoutput(int destination) {
+bool outfile::holdoutput(int destination) {
     destination_ = destination;
     stream_ = open_memstream(&held_, &heldsize_);
     if (stream_ == nullptr)
-        memoryexhausted();
+        throw std::bad_alloc();
+    return true;
 }
 
-void outfile::rewritestart(const void* data, std::size_t size) {
-    if (destination_ < 0) {
-        if (std::fseek(stream_, 0, SEEK_SET) != 0)
-            outfailed();
-        outwrite(stream_, data, size);
-        if (std::fseek(stream_, 0, SEEK_END) != 0)
-            outfailed();
-        return;
-    }
+bool outfile::write(const void* data, std::size_t size) {
+    return std::fwrite(data, 1, size, stream_) == size || failed();
+}
+
+bool outfile::rewritestart(const void* data, std::size_t size) {
+    if (destination_ < 0)
+        return (std::fseek(stream_, 0, SEEK_SET) == 0 && write(data, size) && std::fseek(stream_, 0, SEEK_END) == 0) ||
+               failed();
     // A held stream's bytes are in memory once flushed; seeking it back would
     // shorten it.
     if (std::fflush(stream_) != 0 || size > heldsize_)
-        outfailed();
+        return failed();
     std::memcpy(held_, data, size);
+    return true;
 }
 
-void outfile::commit() {
-    if (destination_ >= 0) {
-        writeheld();
-        return;
-    }
+bool outfile::commit() {
+    if (destination_ >= 0)
+        return writeheld();
     std::FILE* stream = stream_;
     stream_ = nullptr;
     const bool flushed = std::fflush(stream) == 0 && !std::ferror(stream) && fsync(fileno(stream)) == 0;
     if (std::fclose(stream) != 0 || !flushed)
-        outfailed();
+        return failed();
     const signalblock blocked;
     if (std::rename(temporary_.c_str(), target_.c_str()) != 0)
-        outfailed();
+        return failed();
     unfinished = nullptr;
     temporary_.clear();
+    return true;
 }
 
-void outfile::writeheld() {
+bool outfile::writeheld() {
     std::FILE* stream = stream_;
     stream_ = nullptr;
     if (std::fclose(stream) != 0)
-        outfailed();
+        return failed();
     const fileplace place = placeof(destination_);
     for (std::size_t done = 0; done < heldsize_;) {
-        const ssize_t written = write(destination_, held_ + done, heldsize_ - done);
+        const ssize_t written = ::write(destination_, held_ + done, heldsize_ - done);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
             restoreplace(destination_, place);
-            outfailed();
+            return failed();
         }
         done += static_cast<std::size_t>(written);
     }
     if (ownsdestination_) {
         ownsdestination_ = false;
         if (close(destination_) != 0)
-            outfailed();
+            return failed();
     }
     destination_ = -1;
     std::free(held_);
     held_ = nullptr;
+    return true;
 }
 
 void outfile::discard() {
@@ -281,6 +272,11 @@ void outfile::discard() {
     destination_ = -1;
     std::free(held_);
     held_ = nullptr;
+}
+
+void removeunfinished() {
+    if (const char* path = unfinished.load())
+        unlink(path);
 }
 
 void guardsignals() {

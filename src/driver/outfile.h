@@ -1,4 +1,4 @@
-// The output of a run, which appears whole or not at all.
+// The output of a run of the command line, which appears whole or not at all.
 //
 // A regular file (or a name that holds nothing yet) is written as a new file
 // beside it, named with a leading '.', and renamed over it only once complete:
@@ -31,32 +31,30 @@ public:
     outfile(const outfile&) = delete;
     outfile& operator=(const outfile&) = delete;
 
-    // Prepares the output for name ("-": standard output). A name that cannot
-    // be created, an existing file that may not be written, or a FIFO that no
-    // reader opens within a few seconds, is the fatal "can't create" before
-    // anything else happens. Once this has begun, a
-    // fatal exit finds the object and discard removes what it made.
-    void open(const std::string& name);
+    // Prepares the output for name ("-": standard output); false when the
+    // name cannot be created, an existing file may not be written, or a FIFO
+    // gets no reader within a few seconds. Every failure for want of memory
+    // here and below throws std::bad_alloc.
+    bool open(const std::string& name);
 
-    // The stream to write the output to, from the start of the file.
-    std::FILE* stream() const { return stream_; }
+    // Appends size bytes; false when the write failed.
+    bool write(const void* data, std::size_t size);
 
     // Writes size bytes over the first bytes written, once they are known (a
-    // wave file's header); a failure is the fatal "can't write".
-    void rewritestart(const void* data, std::size_t size);
+    // wave file's header); false when that failed.
+    bool rewritestart(const void* data, std::size_t size);
 
     // Completes the output: flushed, synced and closed, then renamed over its
-    // name, or written to its place; a failure is the fatal "can't write".
-    void commit();
+    // name, or written to its place; false when that failed.
+    bool commit();
 
-    // Removes the unfinished output; allocates nothing, so that the fatal
-    // exits, out of memory included, can call it.
+    // Removes the unfinished output; allocates nothing.
     void discard();
 
 private:
-    void replacefile(const std::string& target, bool existing, mode_t mode);
-    void holdoutput(int destination);
-    void writeheld();
+    bool replacefile(const std::string& target, bool existing, mode_t mode);
+    bool holdoutput(int destination);
+    bool writeheld();
 
     std::FILE* stream_ = nullptr;
     std::string temporary_;      // the new file beside the target, until renamed
@@ -72,6 +70,10 @@ private:
 // were ignored when the program started); SIGPIPE and SIGXFSZ are ignored, so
 // that a write to a closed pipe or beyond the file size limit fails instead.
 void guardsignals();
+
+// Removes the unfinished file of the output being written, if any, as a signal
+// does; allocates nothing, so that the end of a run out of memory can call it.
+void removeunfinished();
 
 // Takes each of the numbers of standard input, output and error that is closed
 // with /dev/null opened for reading only, so that no file of the run gets one

@@ -2,10 +2,10 @@
 // variable-length readers, and the header chunk.
 #include "midi/midifread.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
-#include <new>
 
-#include "console/console.h"
 #include "console/messages.h"
 
 namespace tonwerk {
@@ -19,13 +19,10 @@ constexpr std::uint32_t headerfields = 6;
 
 }  // namespace
 
-midifread::midifread(std::FILE* output, std::uint32_t capacity)
-    : output_(output), capacity_(capacity) {
+midifread::midifread(console& con, std::uint32_t capacity) : console_(con), capacity_(capacity) {
     for (std::uint8_t& program : program_)
         program = noprogram;
-    buffer_ = new (std::nothrow) std::uint8_t[capacity];
-    if (buffer_ == nullptr)
-        fatalmsg(msg::outofmemory);
+    buffer_ = new std::uint8_t[capacity];
 }
 
 midifread::~midifread() {
@@ -34,23 +31,33 @@ midifread::~midifread() {
     delete[] buffer_;
 }
 
-bool midifread::midifload(std::FILE* input) {
-    position_ += static_cast<std::uint32_t>(
-        std::fread(buffer_ + position_, 1, capacity_ - position_, input));
+bool midifread::midifload(bytesource& input) {
+    position_ += static_cast<std::uint32_t>(input.read(buffer_ + position_, capacity_ - position_));
     return position_ < capacity_;
 }
 
+bool midifread::midiffail(const char* format, ...) {
+    if (failed_)
+        return false;
+    failed_ = true;
+    char text[256];
+    std::va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return console_.error("%s", text);
+}
+
 bool midifread::midifclaim(std::uint32_t count, const char* overindex) {
+    if (failed_)
+        return false;
     const bool pastdata = std::uint64_t{position_} + count > dataend_;
-    if (chunktrack_ == 0) {
-        if (pastdata)
-            fatalmsg("%s\n%s", overindex, msg::cutfile);
-        return true;
-    }
+    if (chunktrack_ == 0)
+        return !pastdata || midiffail("%s\n%s", overindex, msg::cutfile);
     // A chunk that the file holds whole is damaged when its events run past
     // its end; one that the file cuts short ends with the loaded data.
     if (count > chunkleft_ && std::uint64_t{position_} + chunkleft_ <= dataend_)
-        fatalmsg(msg::trackoverrun, unsigned{chunktrack_});
+        return midiffail(msg::trackoverrun, unsigned{chunktrack_});
     if (pastdata)
         return false;
     chunkleft_ -= count;
@@ -89,7 +96,7 @@ std::uint32_t midifread::midifvarint(std::uint8_t& bytecount) {
             return value;
         }
         if (++bytecount > varintbytes) {
-            tracemsg(msg::unterminatedvarint);
+            console_.trace(msg::unterminatedvarint);
             return value;
         }
         value = value << 7 | (byte & 0x7Fu);
@@ -108,37 +115,39 @@ bool midifread::midifheader() {
     dataend_ = position_;
     position_ = 0;
     char name[4] = {};
-    midifget(name, 1, 4);
+    if (!midifget(name, 1, 4))
+        return false;
     if (std::memcmp(name, "MThd", 4) != 0)
-        fatalmsg(msg::notmthd);
+        return midiffail(msg::notmthd);
     const std::uint32_t length = midifdword();
     format_ = midifword();
     trackcount_ = midifword();
     const auto division = static_cast<std::int16_t>(midifword());
+    if (failed_)
+        return false;
     switch (format_) {
     case 0:
         if (trackcount_ != 1)
-            fatalmsg(msg::type0illegal, unsigned{trackcount_});
-        infomsg(msg::type0correct);
+            return midiffail(msg::type0illegal, unsigned{trackcount_});
+        console_.info(msg::type0correct);
         break;
     case 1:
-        infomsg(msg::type1, unsigned{trackcount_});
+        console_.info(msg::type1, unsigned{trackcount_});
         break;
     case 2:
-        infomsg(msg::type2, unsigned{trackcount_});
+        console_.info(msg::type2, unsigned{trackcount_});
         break;
     default:
-        fatalmsg(msg::unknowntype);
+        return midiffail(msg::unknowntype);
     }
     if (division < 0)
-        fatalmsg(msg::smpte, int{division});
+        return midiffail(msg::smpte, int{division});
     if (division == 0)
-        fatalmsg(msg::timeformatzero);
-    infomsg(msg::timeformat, int{division});
+        return midiffail(msg::timeformatzero);
+    console_.info(msg::timeformat, int{division});
     midifaddtimebase(static_cast<std::uint16_t>(division));
     // A length below the fixed fields wraps to a skip past the data: over-index.
-    midifseek(length - headerfields);
-    return true;
+    return midifseek(length - headerfields);
 }
 
 }  // namespace tonwerk

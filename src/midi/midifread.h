@@ -3,10 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "base/bytesource.h"
+#include "console/console.h"
 #include "midi/eventnode.h"
 #include "midi/notefilter.h"
 
@@ -46,35 +47,37 @@ public:
     // The same with -l: 16 MiB holds every tune of real song files.
     static constexpr std::uint32_t largecapacity = 16 * 1024 * 1024;
 
-    // A reader writing its tone lines to output, with a FileBuffer of capacity
-    // bytes; an allocation failure is the fatal "out of memory".
-    midifread(std::FILE* output, std::uint32_t capacity);
+    // A reader reporting on con, with a FileBuffer of capacity bytes. Its
+    // first error is reported there and makes every later read fail, with no
+    // further report, so that the stage returns false up to its caller.
+    midifread(console& con, std::uint32_t capacity);
     // Frees the FileBuffer and every timeline node still held.
     ~midifread();
     midifread(const midifread&) = delete;
     midifread& operator=(const midifread&) = delete;
 
     // One read of the input into the buffer; false when the buffer was filled.
-    bool midifload(std::FILE* input);
+    bool midifload(bytesource& input);
     // Copies size × count bytes from the read position; false, copying nothing,
-    // when the file ends inside the track being parsed before they do; any
-    // other over-index is fatal.
+    // when the file ends inside the track being parsed before they do, and
+    // after any other over-index, which is an error (reported), or an earlier error.
     bool midifget(void* destination, std::uint8_t size, std::uint16_t count);
-    // Two bytes, first high; outside a track, where over-index is fatal.
+    // Two bytes, first high; outside a track, where over-index is an error.
     std::uint16_t midifword();
-    // Four bytes, first highest; outside a track, where over-index is fatal.
+    // Four bytes, first highest; outside a track, where over-index is an error.
     std::uint32_t midifdword();
     // A variable-length quantity; bytecount receives the bytes consumed (1..5),
     // or 0 when the file ends inside the track being parsed before it does.
     std::uint32_t midifvarint(std::uint8_t& bytecount);
-    // Skips count bytes; false, skipping nothing, when the file ends inside the
-    // track being parsed before they do; any other over-index is fatal.
+    // Skips count bytes; false, skipping nothing, as for midifget.
     bool midifseek(std::uint32_t count);
-    // Checks and reports the header chunk, starts the timeline with the time base.
+    // Checks and reports the header chunk, starts the timeline with the time
+    // base; false after an error.
     bool midifheader();
     // Parses every track chunk into the timeline, with the note events that the
     // filter leaves out dropped as if the file did not hold them. A file that
-    // ends inside a track or before all tracks gives what it holds, with a warning.
+    // ends inside a track or before all tracks gives what it holds, with a
+    // warning; false after an error.
     bool midiftracks(const notefilter& filter);
 
     // Inserts a time-base node at distance 0.
@@ -96,7 +99,6 @@ public:
     // Every track name meta event read, in file order.
     const std::vector<trackname>& tracknames() const { return tracknames_; }
 
-    std::FILE* output() const { return output_; }
     std::uint16_t format() const { return format_; }
     std::uint16_t trackcount() const { return trackcount_; }
     // Note-ons left out by the last midiftracks as their moved key left 0..127.
@@ -108,10 +110,12 @@ public:
     std::uint16_t cuttrack() const { return cuttrack_; }
 
 private:
+    // Reports the reader\'s first error; returns false.
+    bool midiffail(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Claims count more bytes: within the track chunk being parsed, if any, a
-    // claim past its end is fatal while the file holds the chunk whole, and
+    // claim past its end is an error while the file holds the chunk whole, and
     // one past the loaded data is refused (false); outside a track a claim
-    // past the loaded data is the fatal overindex.
+    // past the loaded data is the error overindex. False after an error.
     bool midifclaim(std::uint32_t count, const char* overindex);
     // Parses the events of one track chunk of length bytes into the timeline.
     void midiftrack(std::uint16_t track, std::uint32_t length);
@@ -138,7 +142,8 @@ private:
     // Links the nodes inserted since the last call into the timeline.
     void midiflink() const;
 
-    std::FILE* output_;
+    console& console_;
+    bool failed_ = false;
     std::uint16_t format_ = 0;
     std::uint16_t trackcount_ = 0;
     std::uint16_t tracksread_ = 0;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console/console.h"
 #include "console/messages.h"
 #include "console/textscan.h"
 #include "midi/midifread.h"
@@ -74,32 +73,38 @@ bool midifread::midiftracks(const notefilter& filter) {
     cuttrack_ = 0;
     while (tracksread_ < trackcount_) {
         if (dataend_ - position_ < chunkheader) {
-            warnmsg(msg::tracksmissing, unsigned{tracksread_}, unsigned{trackcount_});
+            console_.warn(msg::tracksmissing, unsigned{tracksread_}, unsigned{trackcount_});
             break;
         }
         std::uint8_t name[4] = {};
         midifget(name, 1, 4);
         const std::uint32_t length = midifdword();
+        if (failed_)
+            return false;
         // A chunk that is only skipped and that the file cuts short is skipped
         // to the file's end.
         const std::uint32_t skip = std::min(length, dataend_ - position_);
         if (std::memcmp(name, "MTrk", 4) != 0) {
             char text[sizeof name + 1];
             printable(name, sizeof name, text);
-            infomsg(msg::skippedchunk, text);
-            midifseek(skip);
+            console_.info(msg::skippedchunk, text);
+            if (!midifseek(skip))
+                return false;
             continue;
         }
         ++tracksread_;
         if (format_ == 2 && tracksread_ > 1) {
-            infomsg(msg::skippedtrack, unsigned{tracksread_});
-            midifseek(skip);
+            console_.info(msg::skippedtrack, unsigned{tracksread_});
+            if (!midifseek(skip))
+                return false;
             continue;
         }
         midiftrack(tracksread_, length);
+        if (failed_)
+            return false;
     }
     if (transposedout_ > 0)
-        warnmsg(msg::transposedout, static_cast<unsigned>(transposedout_));
+        console_.warn(msg::transposedout, static_cast<unsigned>(transposedout_));
     return true;
 }
 
@@ -114,8 +119,10 @@ void midifread::midiftrack(std::uint16_t track, std::uint32_t length) {
         event.track = track;
         eventbody body;
         if (!midifevent(event, body, runningstatus)) {
+            if (failed_)
+                return;
             // The rest of the data is the start of the lost event.
-            warnmsg(msg::trackcut, unsigned{track});
+            console_.warn(msg::trackcut, unsigned{track});
             cuttrack_ = track;
             position_ = dataend_;
             break;
@@ -123,11 +130,11 @@ void midifread::midiftrack(std::uint16_t track, std::uint32_t length) {
         const auto status = static_cast<std::uint8_t>(event.status);
         bool stored = false;
         if (status == sysexstart || status == sysexcontinue) {
-            infomsg(msg::sysex, static_cast<unsigned long>(event.delta), static_cast<unsigned long>(body.length));
+            console_.info(msg::sysex, static_cast<unsigned long>(event.delta), static_cast<unsigned long>(body.length));
         } else if (status == metaevent) {
             stored = midifmeta(event, body, accumulated);
         } else if (status >= 0xF0) {
-            tracemsg(msg::systemmessage, static_cast<unsigned long>(event.delta));
+            console_.trace(msg::systemmessage, static_cast<unsigned long>(event.delta));
         } else {
             runningstatus = status;
             stored = midifchannel(event, accumulated);
@@ -147,7 +154,7 @@ bool midifread::midifevent(trackevent& event, eventbody& body, std::uint8_t runn
     std::uint8_t filled = 0;
     if (byte < 0x80) {
         if (runningstatus == 0)
-            fatalmsg(msg::illegalstatus, unsigned{byte});
+            return midiffail(msg::illegalstatus, unsigned{byte});
         status = runningstatus;
         event.data[filled++] = byte;
     }
@@ -172,28 +179,28 @@ bool midifread::midifmeta(const trackevent& event, const eventbody& body, std::u
         char text[metatextlimit + 1];
         printable(body.bytes, body.kept, text);
         if (type == metatrackname) {
-            infomsg(msg::trackname, delta, unsigned{event.track}, text);
+            console_.info(msg::trackname, delta, unsigned{event.track}, text);
             tracknames_.push_back(trackname{event.track, text});
         }
         else
-            infomsg(msg::textevent, delta, msg::textnames[std::min(type, lasttextname)], text);
+            console_.info(msg::textevent, delta, msg::textnames[std::min(type, lasttextname)], text);
         return false;
     }
     if (type == metatempo) {
         if (body.length != tempolength) {
-            infomsg(msg::illegaltempo, delta);
+            console_.info(msg::illegaltempo, delta);
             return false;
         }
         const std::uint32_t tempo =
             std::uint32_t{body.bytes[0]} << 16 | std::uint32_t{body.bytes[1]} << 8 | body.bytes[2];
-        infomsg(msg::tempo, delta, static_cast<unsigned long>(tempo));
+        console_.info(msg::tempo, delta, static_cast<unsigned long>(tempo));
         midifaddtempo(event.delta + accumulated, tempo);
         return true;
     }
     if (type == metaendoftrack)
-        infomsg(msg::endoftrack, delta);
+        console_.info(msg::endoftrack, delta);
     else
-        tracemsg(msg::othermeta, delta, othermetaname(type), unsigned{type}, unsigned{body.length});
+        console_.trace(msg::othermeta, delta, othermetaname(type), unsigned{type}, unsigned{body.length});
     return false;
 }
 
@@ -205,24 +212,24 @@ bool midifread::midifchannel(const trackevent& event, std::uint32_t accumulated)
     switch (event.status >> 4) {
     case 0x8:
     case 0x9: {
-        tracemsg(event.status >> 4 == 0x8 ? msg::noteoff : msg::noteon, delta, first, second, channel);
+        console_.trace(event.status >> 4 == 0x8 ? msg::noteoff : msg::noteon, delta, first, second, channel);
         return midifnote(event, accumulated);
     }
     case 0xA:
-        tracemsg(msg::keypressure, delta, first, channel, second);
+        console_.trace(msg::keypressure, delta, first, channel, second);
         return false;
     case 0xB:
-        tracemsg(msg::controlchange, delta, first, channel, second);
+        console_.trace(msg::controlchange, delta, first, channel, second);
         return false;
     case 0xC:
         program_[channel] = event.data[0];
-        tracemsg(msg::programchange, delta, first, channel);
+        console_.trace(msg::programchange, delta, first, channel);
         return false;
     case 0xD:
-        tracemsg(msg::channelpressure, delta, channel, first);
+        console_.trace(msg::channelpressure, delta, channel, first);
         return false;
     default:
-        tracemsg(msg::pitchbend, delta, channel, static_cast<int>(second * 128 + (first & 0x7Fu)));
+        console_.trace(msg::pitchbend, delta, channel, static_cast<int>(second * 128 + (first & 0x7Fu)));
         return false;
     }
 }

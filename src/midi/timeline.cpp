@@ -3,10 +3,7 @@
 // runs are merged stably, so that events of equal time keep the order of
 // their tracks and, within a track, of the file.
 #include <algorithm>
-#include <new>
 
-#include "console/console.h"
-#include "console/messages.h"
 #include "midi/midifread.h"
 
 namespace tonwerk {
@@ -17,11 +14,9 @@ namespace {
 // velocity under running status), so the file's size bounds their number.
 constexpr std::uint32_t smallestevent = 3;
 
-// A zeroed node; an allocation failure is the fatal "out of memory".
+// A zeroed node.
 eventnode* newnode(std::uint32_t distance, std::uint8_t kind) {
-    eventnode* node = new (std::nothrow) eventnode;
-    if (node == nullptr)
-        fatalmsg(msg::outofmemory);
+    auto* node = new eventnode;
     node->distance = distance;
     node->kind = kind;
     return node;

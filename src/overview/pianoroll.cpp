@@ -5,7 +5,6 @@
 #include <string>
 
 #include "audio/timing.h"
-#include "console/console.h"
 #include "console/messages.h"
 #include "overview/tunesummary.h"
 #include "overview/xmltext.h"
@@ -83,52 +82,52 @@ std::uint32_t axisof(const rollscale& scale) {
     return scale.lanetop + laneheight(scale) + axisgap;
 }
 
-void writelegend(std::FILE* stream, std::uint32_t width) {
+void writelegend(bytesink& sink, std::uint32_t width) {
     const std::uint32_t perrow = legendperrow(width);
-    outprintf(stream, "<g id=\"legend\">\n");
+    sinkprintf(sink, "<g id=\"legend\">\n");
     for (std::uint32_t cls = 0; cls < instclass::count; ++cls) {
         const std::uint32_t x = leftmargin + cls % perrow * legendentry;
         const std::uint32_t y = legendtop + cls / perrow * legendrow;
-        outprintf(stream, "<rect x=\"%u\" y=\"%u\" width=\"10\" height=\"10\" fill=\"%s\"/>"
+        sinkprintf(sink, "<rect x=\"%u\" y=\"%u\" width=\"10\" height=\"10\" fill=\"%s\"/>"
                           "<text x=\"%u\" y=\"%u\">%s</text>\n",
                   x, y, classcolours[cls], x + 14, y + 9, msg::classnames[cls]);
     }
-    outprintf(stream, "</g>\n");
+    sinkprintf(sink, "</g>\n");
 }
 
-void writepitchgrid(std::FILE* stream, const rollscale& scale, std::uint32_t right) {
-    outprintf(stream, "<g id=\"octaves\">\n");
+void writepitchgrid(bytesink& sink, const rollscale& scale, std::uint32_t right) {
+    sinkprintf(sink, "<g id=\"octaves\">\n");
     for (std::uint32_t row = 0; row < scale.melodicrows; ++row) {
         const auto key = static_cast<std::uint8_t>(scale.highestkey - row);
         if (key % keysperoctave != 0)
             continue;
         const std::uint32_t bottom = scale.plottop + (row + 1) * pitchrowheight;
-        outprintf(stream, "<line x1=\"%u\" y1=\"%u\" x2=\"%u\" y2=\"%u\" stroke=\"#c8c8c8\"/>"
+        sinkprintf(sink, "<line x1=\"%u\" y1=\"%u\" x2=\"%u\" y2=\"%u\" stroke=\"#c8c8c8\"/>"
                           "<text x=\"%u\" y=\"%u\" text-anchor=\"end\">%s</text>\n",
                   scale.plotleft, bottom, right, bottom, scale.plotleft - 6, bottom, keyname(key).c_str());
     }
-    outprintf(stream, "</g>\n");
+    sinkprintf(sink, "</g>\n");
 }
 
-void writelane(std::FILE* stream, const rollscale& scale, std::uint32_t right) {
+void writelane(bytesink& sink, const rollscale& scale, std::uint32_t right) {
     if (laneheight(scale) == 0)
         return;
-    outprintf(stream, "<g id=\"percussion\">\n<text x=\"%u\" y=\"%u\" font-size=\"9\">%s</text>\n",
+    sinkprintf(sink, "<g id=\"percussion\">\n<text x=\"%u\" y=\"%u\" font-size=\"9\">%s</text>\n",
               scale.plotleft, scale.lanetop - 3, msg::rolllane);
     for (unsigned key = 0; key < std::size(scale.percussionkeys); ++key) {
         const std::uint16_t row = scale.percussionkeys[key];
         if (row == 0)
             continue;
         const std::uint32_t top = scale.lanetop + (row - 1u) * lanerowheight;
-        outprintf(stream, "<line x1=\"%u\" y1=\"%u\" x2=\"%u\" y2=\"%u\" stroke=\"#eeeeee\"/>"
+        sinkprintf(sink, "<line x1=\"%u\" y1=\"%u\" x2=\"%u\" y2=\"%u\" stroke=\"#eeeeee\"/>"
                           "<text x=\"%u\" y=\"%u\" text-anchor=\"end\" font-size=\"9\">%u</text>\n",
                   scale.plotleft, top + lanerowheight, right, top + lanerowheight, scale.plotleft - 6,
                   top + lanerowheight - 1, key);
     }
-    outprintf(stream, "</g>\n");
+    sinkprintf(sink, "</g>\n");
 }
 
-void writeaxis(std::FILE* stream, const rollscale& scale, std::uint32_t right, std::uint64_t length) {
+void writeaxis(bytesink& sink, const rollscale& scale, std::uint32_t right, std::uint64_t length) {
     const std::uint32_t axis = axisof(scale);
     const std::uint64_t longest = labelsteps[std::size(labelsteps) - 1];
     std::uint64_t step = longest * ((labelspacing * scale.samplesperpixel + longest * samplerate - 1) /
@@ -139,19 +138,19 @@ void writeaxis(std::FILE* stream, const rollscale& scale, std::uint32_t right, s
             break;
         }
     }
-    outprintf(stream, "<g id=\"axis\">\n<line x1=\"%u\" y1=\"%u\" x2=\"%u\" y2=\"%u\" stroke=\"#000000\"/>\n",
+    sinkprintf(sink, "<g id=\"axis\">\n<line x1=\"%u\" y1=\"%u\" x2=\"%u\" y2=\"%u\" stroke=\"#000000\"/>\n",
               scale.plotleft, axis, right, axis);
     for (std::uint64_t second = 0; second * samplerate <= length; second += step) {
         const std::uint32_t x = xof(scale, second * samplerate);
-        outprintf(stream, "<line x1=\"%u\" y1=\"%u\" x2=\"%u\" y2=\"%u\" stroke=\"#000000\"/>"
+        sinkprintf(sink, "<line x1=\"%u\" y1=\"%u\" x2=\"%u\" y2=\"%u\" stroke=\"#000000\"/>"
                           "<text x=\"%u\" y=\"%u\" text-anchor=\"middle\">%llu</text>\n",
                   x, axis, x, axis + 4, x, axis + 16, static_cast<unsigned long long>(second));
     }
-    outprintf(stream, "<text x=\"%u\" y=\"%u\" text-anchor=\"end\">%s</text>\n</g>\n", right, axis + 30,
+    sinkprintf(sink, "<text x=\"%u\" y=\"%u\" text-anchor=\"end\">%s</text>\n</g>\n", right, axis + 30,
               msg::rollaxis);
 }
 
-void writetone(std::FILE* stream, const placedtone& tone, const rollscale& scale) {
+void writetone(bytesink& sink, const placedtone& tone, const rollscale& scale) {
     const tonedetail& detail = tone.detail;
     const std::uint32_t left = xof(scale, tone.tunestart);
     const std::uint32_t width = std::max<std::uint32_t>(xof(scale, tone.tunestart + detail.line.duration) - left, 1);
@@ -162,37 +161,37 @@ void writetone(std::FILE* stream, const placedtone& tone, const rollscale& scale
     unsigned opacity = leastopacity + opacityperlevel * std::min<unsigned>(detail.line.level, 15);
     if (!detail.stored)
         opacity /= fadedivisor;
-    outprintf(stream, "<rect x=\"%u\" y=\"%u\" width=\"%u\" height=\"%u\" fill=\"%s\" fill-opacity=\"%u.%02u\"/>\n",
+    sinkprintf(sink, "<rect x=\"%u\" y=\"%u\" width=\"%u\" height=\"%u\" fill=\"%s\" fill-opacity=\"%u.%02u\"/>\n",
               left, top, width, height, classcolours[detail.line.instclass % instclass::count], opacity / 100,
               opacity % 100);
 }
 
 // The stored tones, or the faded ones: beyond the tone limit or outside the part.
-void writetones(std::FILE* stream, const tunetones& tones, const rollscale& scale, bool stored) {
-    outprintf(stream, "<g id=\"%s\">\n", stored ? "tones" : "beyond");
+void writetones(bytesink& sink, const tunetones& tones, const rollscale& scale, bool stored) {
+    sinkprintf(sink, "<g id=\"%s\">\n", stored ? "tones" : "beyond");
     for (const placedtone& tone : tones.tones())
         if (tone.detail.stored == stored)
-            writetone(stream, tone, scale);
+            writetone(sink, tone, scale);
     if (!stored)
         for (const placedtone& tone : tones.outsidetones())
-            writetone(stream, tone, scale);
-    outprintf(stream, "</g>\n");
+            writetone(sink, tone, scale);
+    sinkprintf(sink, "</g>\n");
 }
 
-void writecut(std::FILE* stream, const tunetones& tones, const rollscale& scale) {
+void writecut(bytesink& sink, const tunetones& tones, const rollscale& scale) {
     if (!tones.cut())
         return;
     const std::uint32_t x = xof(scale, tones.tones()[tones.storedcount()].tunestart);
-    outprintf(stream, "<g id=\"cut\">\n<line x1=\"%u\" y1=\"%u\" x2=\"%u\" y2=\"%u\" stroke=\"#000000\" stroke-width=\"2\"/>"
+    sinkprintf(sink, "<g id=\"cut\">\n<line x1=\"%u\" y1=\"%u\" x2=\"%u\" y2=\"%u\" stroke=\"#000000\" stroke-width=\"2\"/>"
                       "<text x=\"%u\" y=\"%u\">",
               x, scale.plottop - cutlabelroom + 4, x, axisof(scale), x + 4, scale.plottop - 6);
-    outprintf(stream, msg::rollcut, static_cast<unsigned long>(tones.tonelimit()));
-    outprintf(stream, "</text>\n</g>\n");
+    sinkprintf(sink, msg::rollcut, static_cast<unsigned long>(tones.tonelimit()));
+    sinkprintf(sink, "</text>\n</g>\n");
 }
 
 // A part less than the whole tune: the time outside it shaded, a line at each
 // of its ends with the end's time.
-void writepart(std::FILE* stream, const tunetones& tones, const rollscale& scale, std::uint32_t right) {
+void writepart(bytesink& sink, const tunetones& tones, const rollscale& scale, std::uint32_t right) {
     if (!tones.partial())
         return;
     const std::uint32_t top = scale.plottop;
@@ -200,26 +199,26 @@ void writepart(std::FILE* stream, const tunetones& tones, const rollscale& scale
     const tunepart& part = tones.part();
     const std::uint32_t from = std::min(xof(scale, part.from), right);
     const std::uint32_t to = part.to.has_value() ? std::min(xof(scale, *part.to), right) : right;
-    outprintf(stream, "<g id=\"part\">\n");
+    sinkprintf(sink, "<g id=\"part\">\n");
     const auto shade = [&](std::uint32_t left, std::uint32_t end) {
         if (end > left)
-            outprintf(stream, "<rect x=\"%u\" y=\"%u\" width=\"%u\" height=\"%u\" fill=\"%s\" fill-opacity=\"0.15\"/>\n",
+            sinkprintf(sink, "<rect x=\"%u\" y=\"%u\" width=\"%u\" height=\"%u\" fill=\"%s\" fill-opacity=\"0.15\"/>\n",
                       left, top, end - left, bottom - top, partshade);
     };
     shade(scale.plotleft, from);
     shade(to, right);
     const auto mark = [&](std::uint32_t x, const char* label, std::uint64_t samples) {
-        outprintf(stream, "<line x1=\"%u\" y1=\"%u\" x2=\"%u\" y2=\"%u\" stroke=\"%s\" stroke-width=\"2\"/>"
+        sinkprintf(sink, "<line x1=\"%u\" y1=\"%u\" x2=\"%u\" y2=\"%u\" stroke=\"%s\" stroke-width=\"2\"/>"
                           "<text x=\"%u\" y=\"%u\" fill=\"%s\">",
                   x, top, x, bottom, partcolour, x + 4, top + 10, partcolour);
-        outprintf(stream, label, secondstext(samples).c_str());
-        outprintf(stream, "</text>\n");
+        sinkprintf(sink, label, secondstext(samples).c_str());
+        sinkprintf(sink, "</text>\n");
     };
     if (part.from > 0)
         mark(from, msg::rollfrom, part.from);
     if (part.to.has_value())
         mark(to, msg::rollto, *part.to);
-    outprintf(stream, "</g>\n");
+    sinkprintf(sink, "</g>\n");
 }
 
 }  // namespace
@@ -259,32 +258,33 @@ rollscale rollscaleof(const tunetones& tones) {
     return scale;
 }
 
-void writepianoroll(std::FILE* stream, const tunetones& tones) {
+bool writepianoroll(bytesink& sink, const tunetones& tones) {
     const rollscale scale = rollscaleof(tones);
     const std::uint32_t width = svgwidth(tones, scale);
     const std::uint32_t height = axisof(scale) + axisroom;
     const std::uint32_t right = width - rightmargin;
-    outprintf(stream, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    sinkprintf(sink, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"%u\" height=\"%u\" "
                       "viewBox=\"0 0 %u %u\" font-family=\"sans-serif\" font-size=\"11\">\n"
                       "<rect x=\"0\" y=\"0\" width=\"%u\" height=\"%u\" fill=\"#ffffff\"/>\n",
               width, height, width, height, width, height);
     const auto found = static_cast<unsigned>(tones.tones().size() + tones.outsidetones().size() +
                                              tones.droppedtones().size());
-    outprintf(stream, "<text x=\"8\" y=\"18\" font-size=\"14\">");
-    outprintf(stream, msg::rolltitle, xmltext(tones.filename()).c_str(), found, unsigned{tones.storedcount()},
+    sinkprintf(sink, "<text x=\"8\" y=\"18\" font-size=\"14\">");
+    sinkprintf(sink, msg::rolltitle, xmltext(tones.filename()).c_str(), found, unsigned{tones.storedcount()},
               static_cast<unsigned>(tones.droppedtones().size()), unsigned{tones.stuckcount()},
               static_cast<unsigned long>(tones.tonelimit()));
-    outprintf(stream, "</text>\n");
-    writelegend(stream, width);
-    writepitchgrid(stream, scale, right);
-    writelane(stream, scale, right);
-    writeaxis(stream, scale, right, tones.tunelength());
-    writepart(stream, tones, scale, right);
-    writetones(stream, tones, scale, false);
-    writetones(stream, tones, scale, true);
-    writecut(stream, tones, scale);
-    outprintf(stream, "</svg>\n");
+    sinkprintf(sink, "</text>\n");
+    writelegend(sink, width);
+    writepitchgrid(sink, scale, right);
+    writelane(sink, scale, right);
+    writeaxis(sink, scale, right, tones.tunelength());
+    writepart(sink, tones, scale, right);
+    writetones(sink, tones, scale, false);
+    writetones(sink, tones, scale, true);
+    writecut(sink, tones, scale);
+    // A failed write has been reported by the sink, which took nothing after it.
+    return sinkprintf(sink, "</svg>\n");
 }
 
 }  // namespace tonwerk

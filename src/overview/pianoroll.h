@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 
+#include "base/bytesink.h"
 #include "overview/tunetones.h"
 
 namespace tonwerk {
@@ -27,7 +27,7 @@ inline constexpr std::uint32_t lanerowheight = 8;
 // The scale of the picture for the tones.
 rollscale rollscaleof(const tunetones& tones);
 
-// Writes the picture to the stream through the checked output writes.
-void writepianoroll(std::FILE* stream, const tunetones& tones);
+// Writes the picture to the sink; false when a write failed.
+bool writepianoroll(bytesink& sink, const tunetones& tones);
 
 }  // namespace tonwerk

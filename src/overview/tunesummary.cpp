@@ -257,9 +257,9 @@ summary summaryof(const tunetones& tones) {
     return lines;
 }
 
-void printsummary(const summary& lines) {
+void printsummary(const summary& lines, console& con) {
     for (const std::string& line : lines)
-        reportmsg("%s", line.c_str());
+        con.report("%s", line.c_str());
 }
 
 }  // namespace tonwerk

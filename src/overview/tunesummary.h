@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "overview/tunetones.h"
 
 namespace tonwerk {
@@ -38,7 +39,7 @@ using summary = std::vector<std::string>;
 // running out of memory cannot cut it short once the picture is in place.
 summary summaryof(const tunetones& tones);
 
-// Prints the lines through reportmsg.
-void printsummary(const summary& lines);
+// Prints the lines as reports of the console.
+void printsummary(const summary& lines, console& con);
 
 }  // namespace tonwerk

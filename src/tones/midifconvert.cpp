@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <limits>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "console/console.h"
@@ -19,6 +18,7 @@
 #include "tones/tickscale.h"
 #include "tones/toneline.h"
 #include "tones/tonerec.h"
+#include "tones/uploadfile.h"
 
 namespace tonwerk {
 
@@ -68,14 +68,11 @@ std::uint32_t countnoteons(const eventnode* node) {
 // The tones of one tune in note-on order, built from the timeline events.
 class tonechain {
 public:
-    explicit tonechain(std::uint32_t capacity)
-        : tones_(new (std::nothrow) tonenode[capacity]) {
-        if (tones_ == nullptr)
-            fatalmsg(msg::outofmemory);
-    }
+    tonechain(std::uint32_t capacity, console& con) : tones_(new tonenode[capacity]), console_(con) {}
 
-    // Takes one timeline event, distance ticks after the previous one.
-    void add(const eventnode& event) {
+    // Takes one timeline event, distance ticks after the previous one; false
+    // (reported) for a time base of 0.
+    bool add(const eventnode& event) {
         now_ += event.distance;
         if (event.kind < channelcount) {
             if (event.velocity > 0)
@@ -87,16 +84,17 @@ public:
         } else if (event.kind == kindtimebase) {
             timebase_ = static_cast<std::uint16_t>(event.value);
             if (timebase_ == 0)
-                fatalmsg(msg::timeformatzero);
+                return console_.error(msg::timeformatzero);
         }
+        return true;
     }
 
     // Ends the last delay at the last event. A tone whose note-off never came
     // is reported and ends there too, as players end a stuck note with the
-    // tune; a tune without any note-on is fatal.
-    void finish() {
+    // tune; a tune without any note-on is an error (reported, false).
+    bool finish() {
         if (count_ == 0)
-            fatalmsg("%s\n%s", msg::processingfirst, msg::nonote);
+            return console_.error("%s\n%s", msg::processingfirst, msg::nonote);
         settledelay(tones_[lastonset_]);
         if (opencount_ > 0)
             for (std::uint32_t i = 0; i < count_; ++i)
@@ -104,6 +102,7 @@ public:
                     warnunterminated(tones_[i]);
                     tones_[i].duration = static_cast<std::uint32_t>(now_ - tones_[i].start);
                 }
+        return true;
     }
 
     // Calls emit for every mapped tone in order and drop for every unmapped one;
@@ -180,8 +179,8 @@ private:
         tone.delay = static_cast<std::uint32_t>(now_ - tone.start);
     }
 
-    static void warnunterminated(const tonenode& tone) {
-        warnmsg(msg::unterminatedtone, static_cast<unsigned>(tone.key),
+    void warnunterminated(const tonenode& tone) {
+        console_.warn(msg::unterminatedtone, static_cast<unsigned>(tone.key),
                 static_cast<unsigned>(tone.velocity), static_cast<unsigned>(tone.channel),
                 static_cast<unsigned>(tone.delay));
     }
@@ -191,6 +190,7 @@ private:
     }
 
     std::unique_ptr<tonenode[]> tones_;
+    console& console_;
     std::array<openqueue, channelcount * keycount> open_{};
     std::uint64_t now_ = 0;
     std::uint32_t count_ = 0;
@@ -212,15 +212,17 @@ bool wraps(const toneline& line) {
 
 }  // namespace
 
-bool midifconvert(midifread& reader, const convertsettings& settings, convertcounts& counts) {
+bool midifconvert(midifread& reader, const convertsettings& settings, convertcounts& counts, console& con) {
     counts = convertcounts{};
     const std::uint32_t noteons = countnoteons(reader.timelinefirst());
-    tonechain chain(noteons);
+    tonechain chain(noteons, con);
     while (eventnode* taken = reader.midiftake()) {
         const std::unique_ptr<eventnode> event(taken);
-        chain.add(*event);
+        if (!chain.add(*event))
+            return false;
     }
-    chain.finish();
+    if (!chain.finish())
+        return false;
 
     // The scaled tones of the whole tune first, as the part is cut from them.
     std::vector<toneline> lines;
@@ -260,7 +262,7 @@ bool midifconvert(midifread& reader, const convertsettings& settings, convertcou
             settings.observer->tone(detailof(tone, line, lines[index], stored, true));
             counts.storedcount += stored ? 1 : 0;
         } else if (settings.include) {
-            writeincludeline(reader.output(), line);
+            writeincludeline(*settings.output, line);
         } else if (counts.tonecount < settings.tonelimit) {
             if (settings.wave)
                 settings.tonelist[counts.storedcount] =
@@ -268,12 +270,13 @@ bool midifconvert(midifread& reader, const convertsettings& settings, convertcou
                             static_cast<std::uint16_t>(line.delay),
                             static_cast<std::uint16_t>(line.duration)};
             else
-                writeuploadline(reader.output(), line);
+                uploadtone(*settings.output, line);
             ++counts.storedcount;
         }
         ++counts.tonecount;
     }
-    return true;
+    // A failed write has been reported by the sink; the lines after it went nowhere.
+    return settings.output == nullptr || !settings.output->failed();
 }
 
 }  // namespace tonwerk

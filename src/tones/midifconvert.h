@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "base/bytesink.h"
+#include "console/console.h"
 #include "midi/midifread.h"
 #include "tones/tickscale.h"
 #include "tones/toneobserver.h"
@@ -21,6 +23,7 @@ struct convertsettings {
     toneobserver* observer = nullptr;  // takes every tone instead of lines or records
     std::uint16_t speed = fullspeed;   // percent of the tune's tempo, above 0
     tunepart part{};                   // the tones kept, in the output's time
+    bytesink* output = nullptr;        // takes the upload or include lines
 };
 
 // Tones met within the part and tones written or stored, tones outside the
@@ -33,11 +36,11 @@ struct convertcounts {
     std::uint32_t wrappedcount = 0;
 };
 
-// Consumes the reader's timeline and writes upload or include lines to reader.output(), fills settings.tonelist,
-// or hands every tone to settings.observer, counting as for upload lines; only
-// the tones of settings.part, cut to it, are written, stored and counted.
-// An unterminated tone is reported and ends at the last event; a tune without any note-on is
-// fatal. Returns true whenever it returns.
-bool midifconvert(midifread& reader, const convertsettings& settings, convertcounts& counts);
+// Consumes the reader's timeline and writes upload or include lines to settings.output, fills
+// settings.tonelist, or hands every tone to settings.observer, counting as for upload lines; only
+// the tones of settings.part, cut to it, are written, stored and counted. An unterminated tone is
+// reported and ends at the last event. A tune without any note-on, a time base of 0 and a failed
+// write are errors: reported on the console, false returned.
+bool midifconvert(midifread& reader, const convertsettings& settings, convertcounts& counts, console& con);
 
 }  // namespace tonwerk

@@ -1,9 +1,10 @@
-// The two text forms of a tone: a device console command of the upload file
-// and a record initialiser of the include file.
+// A tone as its text lines show it, and its line of the include file: a
+// record initialiser for building a tune into firmware.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+
+#include "base/bytesink.h"
 
 namespace tonwerk {
 
@@ -17,10 +18,11 @@ struct toneline {
     std::uint32_t duration = 0;
 };
 
-// Writes "mod cmd RING tone" with the five values; a failed write is fatal.
-void writeuploadline(std::FILE* stream, const toneline& tone);
+// Formats the five values, in this order, with format; false when the write failed.
+bool printtone(bytesink& sink, const char* format, const toneline& tone);
 
-// Writes the brace-enclosed record of the five values; a failed write is fatal.
-void writeincludeline(std::FILE* stream, const toneline& tone);
+// Writes the brace-enclosed record of the five values, ending in carriage
+// return and line feed; false when the write failed.
+bool writeincludeline(bytesink& sink, const toneline& tone);
 
 }  // namespace tonwerk

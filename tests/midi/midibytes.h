@@ -1,31 +1,37 @@
 // Helpers for the reader tests: MIDI files (built with support/hexbytes.h)
-// loaded into a reader through a temporary file, and the timeline as one short text.
+// loaded into a reader with a console of its own, and the timeline as one short text.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
-#include "console/console.h"
+#include "base/bytesource.h"
 #include "midi/midifread.h"
+#include "support/capturedconsole.h"
 #include "support/hexbytes.h"
 
 namespace tonwerk::midibytes {
 
 using namespace tonwerk::testing;
 
-// Writes the file to a temporary stream and loads it with one midifload.
-inline bool load(midifread& reader, const bytes& file) {
-    std::FILE* stream = std::tmpfile();
-    EXPECT_NE(stream, nullptr);
-    std::fwrite(file.data(), 1, file.size(), stream);
-    std::rewind(stream);
-    const bool fits = reader.midifload(stream);
-    std::fclose(stream);
-    return fits;
-}
+// A reader with a console of its own, whose text the tests read.
+struct testreader {
+    capturedconsole capture;
+    midifread reader;
+    explicit testreader(std::uint32_t capacity = midifread::filecapacity) : reader(capture.con, capacity) {}
+    // The console text of body, as capturedconsole::of gives it.
+    template <typename Body>
+    std::string consoleof(bool verbose, Body body) {
+        return capture.of(verbose, body);
+    }
+    // Loads the file with one midifload.
+    bool load(const bytes& file) {
+        memorysource source(file.data(), file.size());
+        return reader.midifload(source);
+    }
+};
 
 // The timeline, one word per node: "+distance base=ticks", "+distance
 // tempo=micros", or "+distance channel/key/velocity/program" for note events.
@@ -46,29 +52,5 @@ inline std::string timelinetext(const midifread& reader) {
     return text;
 }
 
-// The console text that a run of body writes: the traces and info lines on
-// standard output in a verbose run, the info lines on standard error otherwise.
-template <typename Body>
-std::string consoleof(bool verbose, Body body) {
-    console.verbose = verbose;
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    body();
-    console.verbose = false;
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    return verbose ? out : err;
-}
-
-// A death-test pattern matching text literally.
-inline std::string literal(const std::string& text) {
-    std::string pattern;
-    for (char c : text) {
-        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
-            pattern += '\\';
-        pattern += c;
-    }
-    return pattern;
-}
 
 }  // namespace tonwerk::midibytes

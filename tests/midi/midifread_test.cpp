@@ -12,21 +12,17 @@ using namespace midibytes;
 
 // A reader holding header (format 1, no tracks, 96 ticks) followed by rest,
 // with the header already parsed so that the readers can reach rest.
-struct loadedreader {
-    midifread reader{nullptr, midifread::filecapacity};
+struct loadedreader : testreader {
     explicit loadedreader(const bytes& rest) {
-        load(reader, concat({mthd(1, 0, 96), rest}));
+        load(concat({mthd(1, 0, 96), rest}));
         consoleof(false, [&] { reader.midifheader(); });
     }
 };
 
 TEST(midifload, largestFileIsOneBelowCapacity) {
-    midifread fits(nullptr, midifread::filecapacity);
-    EXPECT_TRUE(load(fits, bytes(midifread::filecapacity - 1)));
-    midifread full(nullptr, midifread::filecapacity);
-    EXPECT_FALSE(load(full, bytes(midifread::filecapacity)));
-    midifread longer(nullptr, midifread::filecapacity);
-    EXPECT_FALSE(load(longer, bytes(midifread::filecapacity + 1)));
+    EXPECT_TRUE(testreader().load(bytes(midifread::filecapacity - 1)));
+    EXPECT_FALSE(testreader().load(bytes(midifread::filecapacity)));
+    EXPECT_FALSE(testreader().load(bytes(midifread::filecapacity + 1)));
 }
 
 TEST(midifreaders, bigEndianWords) {
@@ -55,7 +51,7 @@ TEST(midifreaders, variableLengthQuantities) {
         loadedreader file(concat({hexbytes(test.bytes), hexbytes("AA")}));
         std::uint8_t count = 0;
         std::uint32_t value = 0;
-        EXPECT_EQ(consoleof(true, [&] { value = file.reader.midifvarint(count); }), test.trace);
+        EXPECT_EQ(file.consoleof(true, [&] { value = file.reader.midifvarint(count); }), test.trace);
         EXPECT_EQ(value, test.value) << test.bytes;
         EXPECT_EQ(count, test.count) << test.bytes;
         std::uint8_t after = 0;
@@ -64,21 +60,32 @@ TEST(midifreaders, variableLengthQuantities) {
     }
 }
 
-TEST(midifreadersDeath, readPastDataIsFatal) {
+TEST(midifreaders, readPastDataIsAnErrorAndEveryLaterReadFails) {
     loadedreader file(hexbytes("01 02 03"));
-    std::uint8_t bytes[3];
-    EXPECT_EXIT(file.reader.midifget(bytes, 2, 2), ::testing::ExitedWithCode(1),
-                literal(msg::getoverindex));
-    EXPECT_EXIT(file.reader.midifdword(), ::testing::ExitedWithCode(1), literal(msg::getoverindex));
-    EXPECT_TRUE(file.reader.midifget(bytes, 1, 3));
+    std::uint8_t bytes[4] = {9, 9, 9, 9};
+    EXPECT_EQ(file.consoleof(false, [&] { EXPECT_FALSE(file.reader.midifget(bytes, 2, 2)); }),
+              std::string(msg::getoverindex) + "\n" + msg::cutfile + "\n");
+    EXPECT_EQ(bytes[0] & bytes[1] & bytes[2] & bytes[3], 9) << "nothing is copied";
+    EXPECT_EQ(file.consoleof(false, [&] {
+        EXPECT_EQ(file.reader.midifdword(), 0u);
+        EXPECT_FALSE(file.reader.midifget(bytes, 1, 3));
+    }), "");
 }
 
-TEST(midifreadersDeath, skipPastDataIsFatal) {
+TEST(midifreaders, readJustToTheEndSucceeds) {
     loadedreader file(hexbytes("01 02 03"));
-    file.reader.midifseek(3);
-    EXPECT_EXIT(file.reader.midifseek(1), ::testing::ExitedWithCode(1), literal(msg::seekoverindex));
-    EXPECT_EXIT(file.reader.midifseek(0xFFFFFFFFu), ::testing::ExitedWithCode(1),
-                literal(msg::seekoverindex));
+    std::uint8_t bytes[3];
+    EXPECT_TRUE(file.reader.midifget(bytes, 1, 3));
+    EXPECT_EQ(bytes[2], 3);
+}
+
+TEST(midifreaders, skipPastDataIsAnError) {
+    for (const std::uint32_t skip : {1u, 0xFFFFFFFFu}) {
+        loadedreader file(hexbytes("01 02 03"));
+        EXPECT_TRUE(file.reader.midifseek(3));
+        EXPECT_EQ(file.consoleof(false, [&] { EXPECT_FALSE(file.reader.midifseek(skip)); }),
+                  std::string(msg::seekoverindex) + "\n" + msg::cutfile + "\n");
+    }
 }
 
 struct headercase {
@@ -86,7 +93,7 @@ struct headercase {
     std::string stderrtext;
 };
 
-TEST(midifheaderDeath, rejectedHeaders) {
+TEST(midifheader, rejectedHeadersAreReportedAndRefused) {
     const std::string type1 = "Type 1 with 1 simultaneous Tracks\n";
     const std::string timeformat = "TimeFormat 96 ticks/quarter note\n";
     const headercase cases[] = {
@@ -103,14 +110,9 @@ TEST(midifheaderDeath, rejectedHeaders) {
          type1 + timeformat + msg::seekoverindex + "\n" + msg::cutfile + "\n"},
     };
     for (const headercase& test : cases) {
-        EXPECT_EXIT(
-            {
-                midifread reader(nullptr, midifread::filecapacity);
-                load(reader, test.file);
-                reader.midifheader();
-            },
-            ::testing::ExitedWithCode(1), "^" + literal(test.stderrtext) + "$")
-            << test.stderrtext;
+        testreader file;
+        file.load(test.file);
+        EXPECT_EQ(file.consoleof(false, [&] { EXPECT_FALSE(file.reader.midifheader()); }), test.stderrtext);
     }
 }
 
@@ -126,17 +128,18 @@ TEST(midifheader, reportsFormatAndTimeBase) {
         {mthd(2, 2, 0x7FFF), "Type 2 with 2 independent Tracks\nTimeFormat 32767 ticks/quarter note\n"},
     };
     for (const infocase& test : cases) {
-        midifread reader(nullptr, midifread::filecapacity);
-        load(reader, test.file);
-        EXPECT_EQ(consoleof(false, [&] { EXPECT_TRUE(reader.midifheader()); }), test.info);
-        EXPECT_EQ(timelinetext(reader), "+0 base=" + std::to_string(test.file[13] | test.file[12] << 8));
+        testreader file;
+        file.load(test.file);
+        EXPECT_EQ(file.consoleof(false, [&] { EXPECT_TRUE(file.reader.midifheader()); }), test.info);
+        EXPECT_EQ(timelinetext(file.reader), "+0 base=" + std::to_string(test.file[13] | test.file[12] << 8));
     }
 }
 
 TEST(midifheader, longerHeaderChunkIsSkipped) {
-    midifread reader(nullptr, midifread::filecapacity);
-    load(reader, concat({chunk("MThd", hexbytes("00 01 00 01 00 60 EE EE")), mtrk("00 90 3C 40")}));
-    consoleof(false, [&] {
+    testreader file;
+    midifread& reader = file.reader;
+    file.load(concat({chunk("MThd", hexbytes("00 01 00 01 00 60 EE EE")), mtrk("00 90 3C 40")}));
+    file.consoleof(false, [&] {
         reader.midifheader();
         reader.midiftracks(notefilter{});
     });

@@ -20,10 +20,10 @@ bytes format1(std::initializer_list<bytes> chunks, std::uint16_t tracks) {
 }
 
 // Loads and parses the file; returns the console text of the track parsing.
-std::string parse(midifread& reader, const bytes& file, bool verbose) {
-    load(reader, file);
-    consoleof(false, [&] { reader.midifheader(); });
-    return consoleof(verbose, [&] { EXPECT_TRUE(reader.midiftracks(notefilter{})); });
+std::string parse(testreader& file, const bytes& bytes, bool verbose) {
+    file.load(bytes);
+    file.consoleof(false, [&] { file.reader.midifheader(); });
+    return file.consoleof(verbose, [&] { EXPECT_TRUE(file.reader.midiftracks(notefilter{})); });
 }
 
 struct eventcase {
@@ -90,8 +90,9 @@ TEST(miditracks, eventsOfTrack) {
          "+0 base=96 +0 0/60/64/255 +70000 0/60/0/255"},
     };
     for (const eventcase& test : cases) {
-        midifread reader(nullptr, midifread::filecapacity);
-        EXPECT_EQ(parse(reader, format1({mtrk(test.events)}, 1), true), test.trace) << test.events;
+        testreader file;
+        midifread& reader = file.reader;
+        EXPECT_EQ(parse(file, format1({mtrk(test.events)}, 1), true), test.trace) << test.events;
         EXPECT_EQ(timelinetext(reader), test.timeline) << test.events;
     }
 }
@@ -99,15 +100,17 @@ TEST(miditracks, eventsOfTrack) {
 TEST(miditracks, trackNameCutAt49Bytes) {
     const std::string name(60, 'x');
     const bytes event = concat({hexbytes("00 FF 03 3C"), bytes(name.begin(), name.end()), hexbytes("00 90 3C 40")});
-    midifread reader(nullptr, midifread::filecapacity);
-    EXPECT_EQ(parse(reader, format1({chunk("MTrk", event)}, 1), false),
+    testreader file;
+        midifread& reader = file.reader;
+    EXPECT_EQ(parse(file, format1({chunk("MTrk", event)}, 1), false),
               "0 Track 1 Name : " + name.substr(0, 49) + "\n");
     EXPECT_EQ(timelinetext(reader), "+0 base=96 +0 0/60/64/255");
 }
 
 TEST(miditracks, formatOneTracksMergeInTimeOrder) {
-    midifread reader(nullptr, midifread::filecapacity);
-    const std::string info = parse(reader,
+    testreader file;
+        midifread& reader = file.reader;
+    const std::string info = parse(file,
         format1({mtrk("00 FF 03 03 4F 6E 65 00 90 3C 40 60 80 3C 00"),
                  mtrk("00 FF 03 03 54 77 6F 00 91 3E 40 60 81 3E 00"),
                  mtrk("30 92 40 40")}, 3), false);
@@ -117,10 +120,11 @@ TEST(miditracks, formatOneTracksMergeInTimeOrder) {
 }
 
 TEST(miditracks, formatTwoUsesOnlyItsFirstTrack) {
-    midifread reader(nullptr, midifread::filecapacity);
-    load(reader, concat({mthd(2, 3, 96), mtrk("00 90 3C 40"), mtrk("00 91 3C 40"), mtrk("00 92 3C 40")}));
-    consoleof(false, [&] { reader.midifheader(); });
-    EXPECT_EQ(consoleof(false, [&] { reader.midiftracks(notefilter{}); }),
+    testreader file;
+        midifread& reader = file.reader;
+    file.load(concat({mthd(2, 3, 96), mtrk("00 90 3C 40"), mtrk("00 91 3C 40"), mtrk("00 92 3C 40")}));
+    file.consoleof(false, [&] { reader.midifheader(); });
+    EXPECT_EQ(file.consoleof(false, [&] { reader.midiftracks(notefilter{}); }),
               "Skipped track 2 of Type 2 File\nSkipped track 3 of Type 2 File\n");
     EXPECT_EQ(timelinetext(reader), "+0 base=96 +0 0/60/64/255");
 }
@@ -128,17 +132,19 @@ TEST(miditracks, formatTwoUsesOnlyItsFirstTrack) {
 TEST(miditracks, foreignChunksAreSkippedAndUncounted) {
     const char* const names[][2] = {{"58 59 5A 57", "XYZW"}, {"41 01 42 7F", "A?B?"}, {"41 42 00 43", "AB"}};
     for (const auto& name : names) {
-        midifread reader(nullptr, midifread::filecapacity);
+        testreader file;
+        midifread& reader = file.reader;
         const bytes foreign = concat({hexbytes(name[0]), hexbytes("00 00 00 03 90 3C 40")});
-        EXPECT_EQ(parse(reader, format1({mtrk("00 90 3C 40"), foreign, mtrk("00 91 3C 40")}, 2), false),
+        EXPECT_EQ(parse(file, format1({mtrk("00 90 3C 40"), foreign, mtrk("00 91 3C 40")}, 2), false),
                   std::string("Skipped chunk, name : ") + name[1] + "\n");
         EXPECT_EQ(timelinetext(reader), "+0 base=96 +0 0/60/64/255 +0 1/60/64/255");
     }
 }
 
 TEST(miditracks, programCarriesIntoLaterTracks) {
-    midifread reader(nullptr, midifread::filecapacity);
-    parse(reader, format1({mtrk("87 68 C0 05"), mtrk("00 90 3C 40 00 91 3C 40")}, 2), false);
+    testreader file;
+        midifread& reader = file.reader;
+    parse(file, format1({mtrk("87 68 C0 05"), mtrk("00 90 3C 40 00 91 3C 40")}, 2), false);
     EXPECT_EQ(timelinetext(reader), "+0 base=96 +0 0/60/64/5 +0 1/60/64/255");
 }
 
@@ -190,20 +196,22 @@ TEST(notefilter, leftOutNotesAreReadAsIfTheFileDidNotHoldThem) {
         {"00 91 64 40 00 90 64 40 10 90 3C 40", {channelbits({0}), 48}, "+0 base=96 +16 0/108/64/255", oneout},
     };
     for (const filtercase& test : cases) {
-        midifread reader(nullptr, midifread::filecapacity);
-        load(reader, format1({mtrk(test.events)}, 1));
-        consoleof(false, [&] { reader.midifheader(); });
-        EXPECT_EQ(consoleof(false, [&] { EXPECT_TRUE(reader.midiftracks(test.filter)); }), test.info)
+        testreader file;
+        midifread& reader = file.reader;
+        file.load(format1({mtrk(test.events)}, 1));
+        file.consoleof(false, [&] { reader.midifheader(); });
+        EXPECT_EQ(file.consoleof(false, [&] { EXPECT_TRUE(reader.midiftracks(test.filter)); }), test.info)
             << test.events;
         EXPECT_EQ(timelinetext(reader), test.timeline) << test.events;
     }
 }
 
 TEST(notefilter, traceListsEveryEventAndTheWarningComesAfterTheLastTrack) {
-    midifread reader(nullptr, midifread::filecapacity);
-    load(reader, format1({mtrk("00 90 64 40 10 80 64 40 00 FF 2F 00"), mtrk("00 91 7F 40 00 FF 2F 00")}, 2));
-    consoleof(false, [&] { reader.midifheader(); });
-    EXPECT_EQ(consoleof(true, [&] { reader.midiftracks(notefilter{channelbits({1}), 1}); }),
+    testreader file;
+        midifread& reader = file.reader;
+    file.load(format1({mtrk("00 90 64 40 10 80 64 40 00 FF 2F 00"), mtrk("00 91 7F 40 00 FF 2F 00")}, 2));
+    file.consoleof(false, [&] { reader.midifheader(); });
+    EXPECT_EQ(file.consoleof(true, [&] { reader.midiftracks(notefilter{channelbits({1}), 1}); }),
               "0 Note 100 ON with velocity 64 on channel 0\n"
               "16 Note 100 OFF with velocity 64 on channel 0\n"
               "0 End of track\n"
@@ -273,8 +281,9 @@ TEST(miditracks, cutFileGivesWhatItHoldsWithAWarningWhereTheTraceStands) {
     };
     for (const cutcase& test : cases) {
         SCOPED_TRACE(test.name);
-        midifread reader(nullptr, midifread::filecapacity);
-        EXPECT_EQ(parse(reader, test.file, true), test.trace);
+        testreader file;
+        midifread& reader = file.reader;
+        EXPECT_EQ(parse(file, test.file, true), test.trace);
         EXPECT_EQ(timelinetext(reader), test.timeline);
         EXPECT_EQ(reader.tracksread(), test.tracksread);
         EXPECT_EQ(reader.cuttrack(), test.cuttrack);
@@ -282,21 +291,22 @@ TEST(miditracks, cutFileGivesWhatItHoldsWithAWarningWhereTheTraceStands) {
 }
 
 TEST(miditracks, wholeFileReadsAllItsTracksAndLosesNothing) {
-    midifread reader(nullptr, midifread::filecapacity);
-    parse(reader, format1({mtrk("00 90 3C 40"), mtrk("00 91 3C 40")}, 2), false);
+    testreader file;
+    midifread& reader = file.reader;
+    parse(file, format1({mtrk("00 90 3C 40"), mtrk("00 91 3C 40")}, 2), false);
     EXPECT_EQ(reader.tracksread(), 2u);
     EXPECT_EQ(reader.cuttrack(), 0u);
 }
 
-struct fatalcase {
+struct errorcase {
     bytes file;
     std::string stderrtext;   // after the header's two lines
 };
 
-TEST(miditracksDeath, fatalTrackErrors) {
+TEST(miditracks, trackErrorsAreReportedAndRefused) {
     // "MTrk" with a length given by hand.
     const std::string mtrkname = "4D 54 72 6B  ";
-    const fatalcase cases[] = {
+    const errorcase cases[] = {
         {format1({mtrk("00 3C 40")}, 1), "illegal status 60\n"},
         {format1({mtrk("00 FF 01 00 00 3C 40")}, 1), "0 Comment : \nillegal status 60\n"},
         {format1({mtrk("00 90 3C 40"), mtrk("00 3C 40")}, 2), "illegal status 60\n"},
@@ -308,18 +318,14 @@ TEST(miditracksDeath, fatalTrackErrors) {
         {format1({mtrk("00 90 3C 40"), hexbytes(mtrkname + "00 00 00 03 00 90 3C 40"), mtrk("00 FF 2F")}, 3),
          "Error - track 2 overruns its chunk\n"},
     };
-    for (const fatalcase& test : cases) {
-        EXPECT_EXIT(
-            {
-                midifread reader(nullptr, midifread::filecapacity);
-                load(reader, test.file);
-                reader.midifheader();
-                reader.midiftracks(notefilter{});
-            },
-            ::testing::ExitedWithCode(1),
-            "^" + literal("Type 1 with " + std::to_string(test.file[11]) + " simultaneous Tracks\n"
-                          "TimeFormat 96 ticks/quarter note\n" + test.stderrtext) + "$")
-            << test.stderrtext;
+    for (const errorcase& test : cases) {
+        testreader file;
+        file.load(test.file);
+        EXPECT_EQ(file.consoleof(false, [&] {
+            EXPECT_TRUE(file.reader.midifheader());
+            EXPECT_FALSE(file.reader.midiftracks(notefilter{}));
+        }), "Type 1 with " + std::to_string(test.file[11]) + " simultaneous Tracks\n"
+            "TimeFormat 96 ticks/quarter note\n" + test.stderrtext) << test.stderrtext;
     }
 }
 

@@ -49,7 +49,8 @@ TEST(timeline, tracksMergeInTimeOrder) {
         {{}, {5}, "+0 base=96 +5 1/70/100/255"},
     };
     for (const mergecase& test : cases) {
-        midifread reader(nullptr, 16);
+        midibytes::testreader file(16);
+    midifread& reader = file.reader;
         reader.midifaddtimebase(96);
         addtrack(reader, 0, 60, test.first);
         addtrack(reader, 1, 70, test.second);
@@ -67,7 +68,8 @@ TEST(timeline, manyTracksMergeAsOneStableSortByTime) {
             std::uint8_t channel, key;
         };
         std::vector<placed> expected;
-        midifread reader(nullptr, 16);
+        midibytes::testreader file(16);
+        midifread& reader = file.reader;
         reader.midifaddtimebase(96);
         const int tracks = 1 + static_cast<int>(random() % 40);
         for (int track = 0; track < tracks; ++track) {
@@ -95,7 +97,8 @@ TEST(timeline, manyTracksMergeAsOneStableSortByTime) {
 }
 
 TEST(timeline, insertsAfterReadingGoOnFromTheCursor) {
-    midifread reader(nullptr, 16);
+    midibytes::testreader file(16);
+    midifread& reader = file.reader;
     reader.midifaddtimebase(96);
     addtrack(reader, 0, 60, {10, 10});
     EXPECT_EQ(timelinetext(reader), "+0 base=96 +10 0/60/100/255 +10 0/61/100/255");
@@ -117,7 +120,8 @@ TEST(timeline, insertsAfterReadingGoOnFromTheCursor) {
 }
 
 TEST(timeline, noteOffFoldsIntoVelocityZero) {
-    midifread reader(nullptr, 16);
+    midibytes::testreader file(16);
+    midifread& reader = file.reader;
     reader.midifaddtimebase(96);
     reader.midifrewind();
     const std::uint16_t statuses[] = {0x8A, 0x9A, 0x9F};
@@ -133,7 +137,8 @@ TEST(timeline, noteOffFoldsIntoVelocityZero) {
 }
 
 TEST(timeline, tempoAndTimeBaseNodes) {
-    midifread reader(nullptr, 16);
+    midibytes::testreader file(16);
+    midifread& reader = file.reader;
     reader.midifaddtimebase(480);
     reader.midifrewind();
     reader.midifaddtempo(10, 400000);
@@ -144,7 +149,8 @@ TEST(timeline, tempoAndTimeBaseNodes) {
 }
 
 TEST(timeline, takeUnlinksFromTheFront) {
-    midifread reader(nullptr, 16);
+    midibytes::testreader file(16);
+    midifread& reader = file.reader;
     EXPECT_EQ(reader.midiftake(), nullptr);
     reader.midifaddtimebase(96);
     addtrack(reader, 0, 60, {5, 7});
@@ -162,7 +168,8 @@ TEST(timeline, takeUnlinksFromTheFront) {
 
 TEST(timeline, readerFreesNodesStillHeld) {
     // The sanitizer build's leak check proves that the destructor frees the list.
-    midifread reader(nullptr, 16);
+    midibytes::testreader file(16);
+    midifread& reader = file.reader;
     reader.midifaddtimebase(96);
     addtrack(reader, 0, 60, {0, 1, 2, 3});
     delete reader.midiftake();

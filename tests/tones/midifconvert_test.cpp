@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/memorysink.h"
+#include "support/capturedconsole.h"
 #include "tones/instclassof.h"
 #include "tones/midifconvert.h"
 #include "tones/notefreq.h"
@@ -52,33 +54,33 @@ event tempo(std::uint32_t tick, std::uint32_t microsperquarter) {
     return {tick, kindtempo, 0, 0, 0, microsperquarter};
 }
 
-// A reader whose timeline holds a time base and the given tracks, writing to a
-// temporary file; the conversion's text output is read back from it.
+// A reader whose timeline holds a time base and the given tracks, with a
+// console of its own; the conversion's text output is kept in memory.
 class tune {
 public:
     explicit tune(std::uint16_t timebase, std::initializer_list<std::vector<event>> tracks)
-        : output_(std::tmpfile()), reader_(output_, midifread::filecapacity) {
+        : reader_(capture_.con, midifread::filecapacity) {
         reader_.midifaddtimebase(timebase);
         for (const std::vector<event>& track : tracks)
             addtrack(track);
     }
-    ~tune() { std::fclose(output_); }
     tune(const tune&) = delete;
     tune& operator=(const tune&) = delete;
 
-    convertcounts convert(const convertsettings& settings) {
+    // Converts into the tune's own output; the result is expected of the conversion.
+    convertcounts convert(convertsettings settings, bool converts = true) {
         convertcounts counts;
-        EXPECT_TRUE(midifconvert(reader_, settings, counts));
-        EXPECT_EQ(reader_.timelinefirst(), nullptr);
+        settings.output = &output_;
+        EXPECT_EQ(midifconvert(reader_, settings, counts, capture_.con), converts);
+        if (converts) {
+            EXPECT_EQ(reader_.timelinefirst(), nullptr);
+        }
         return counts;
     }
 
-    std::string text() {
-        std::string text(static_cast<std::size_t>(std::ftell(output_)), '\0');
-        std::rewind(output_);
-        EXPECT_EQ(std::fread(text.data(), 1, text.size(), output_), text.size());
-        return text;
-    }
+    std::string text() const { return std::string(output_.bytes.begin(), output_.bytes.end()); }
+    // What the console showed on standard error.
+    const std::string& errors() const { return capture_.lines.errtext; }
 
     // The stored records of a wave conversion with room for limit tones, at speed percent.
     std::vector<tonerec> records(std::uint32_t limit = 2000, std::uint16_t speed = fullspeed) {
@@ -109,7 +111,8 @@ private:
         }
     }
 
-    std::FILE* output_;
+    testing::capturedconsole capture_;
+    memorysink output_;
     midifread reader_;
 };
 
@@ -250,9 +253,8 @@ TEST(midifconvert, toneLimitAppliesToUploadAndWaveButNotInclude) {
 TEST(midifconvert, unterminatedTonesAreReportedAndEndAtTheLastEvent) {
     // The last event of the merged timeline is the tempo change at tick 144.
     tune t(96, {{on(0, 60), on(48, 64, 3), off(96, 64, 3), on(96, 67, 2, 81)}, {tempo(144, 500000)}});
-    ::testing::internal::CaptureStderr();
     const convertcounts counts = t.convert({});
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(t.errors(),
               "Warning:Unterminated tone 60 velocity 100 on channel 0, next delay value=48\n"
               "Warning:Unterminated tone 67 velocity 100 on channel 2, next delay value=48\n");
     // Key 60 sounds 144 ticks; the dropped key 67 gives its 48 ticks of delay to key 64.
@@ -260,22 +262,18 @@ TEST(midifconvert, unterminatedTonesAreReportedAndEndAtTheLastEvent) {
     EXPECT_EQ(counts.tonecount, 2u);
 }
 
-TEST(midifconvertDeath, zeroTimeBaseIsFatal) {
-    EXPECT_EXIT(
-        {
-            tune t(0, {{on(0, 60), off(96, 60)}});
-            t.convert({});
-        },
-        testing::ExitedWithCode(1), "^TimeFormat 0 ticks/quarter note - not supported\n$");
+TEST(midifconvert, zeroTimeBaseIsAnError) {
+    tune t(0, {{on(0, 60), off(96, 60)}});
+    t.convert({}, false);
+    EXPECT_EQ(t.errors(), "TimeFormat 0 ticks/quarter note - not supported\n");
+    EXPECT_EQ(t.text(), "");
 }
 
-TEST(midifconvertDeath, tuneWithoutNoteOnIsFatal) {
-    EXPECT_EXIT(
-        {
-            tune t(96, {{tempo(0, 500000), off(10, 60)}});
-            t.convert({});
-        },
-        testing::ExitedWithCode(1), "^Error:processingfirst != NULL\nThe file holds no note to convert\n$");
+TEST(midifconvert, tuneWithoutNoteOnIsAnError) {
+    tune t(96, {{tempo(0, 500000), off(10, 60)}});
+    t.convert({}, false);
+    EXPECT_EQ(t.errors(), "Error:processingfirst != NULL\nThe file holds no note to convert\n");
+    EXPECT_EQ(t.text(), "");
 }
 
 namespace reference {

@@ -1,35 +1,51 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
+#include "base/memorysink.h"
 #include "tones/tickscale.h"
 #include "tones/toneline.h"
+#include "tones/uploadfile.h"
 
 namespace tonwerk {
 namespace {
 
-std::string written(void (*writer)(std::FILE*, const toneline&), const toneline& tone) {
-    std::FILE* stream = std::tmpfile();
-    writer(stream, tone);
-    std::string text(static_cast<std::size_t>(std::ftell(stream)), '\0');
-    std::rewind(stream);
-    EXPECT_EQ(std::fread(text.data(), 1, text.size(), stream), text.size());
-    std::fclose(stream);
-    return text;
+template <typename writer>
+std::string written(writer write) {
+    memorysink sink;
+    EXPECT_TRUE(write(sink));
+    return std::string(sink.bytes.begin(), sink.bytes.end());
+}
+
+std::string uploadline(const toneline& tone) {
+    return written([&](bytesink& sink) { return uploadtone(sink, tone); });
+}
+
+std::string includeline(const toneline& tone) {
+    return written([&](bytesink& sink) { return writeincludeline(sink, tone); });
 }
 
 TEST(toneline, uploadAndIncludeLayouts) {
     const toneline tone{2, 12, 4400, 3280, 3000};
-    EXPECT_EQ(written(writeuploadline, tone), "mod cmd RING tone   2  12  4400  3280  3000\r\n");
-    EXPECT_EQ(written(writeincludeline, tone), "{  2,\t 12,\t 4400,\t 3280,\t 3000},\r\n");
+    EXPECT_EQ(uploadline(tone), "mod cmd RING tone   2  12  4400  3280  3000\r\n");
+    EXPECT_EQ(includeline(tone), "{  2,\t 12,\t 4400,\t 3280,\t 3000},\r\n");
 }
 
 TEST(toneline, printsDelayAndDurationAtThirtyTwoBits) {
     const toneline tone{11, 0, 38, 70000, 4294967295u};
-    EXPECT_EQ(written(writeuploadline, tone),
+    EXPECT_EQ(uploadline(tone),
               "mod cmd RING tone  11   0    38 70000 4294967295\r\n");
-    EXPECT_EQ(written(writeincludeline, tone), "{ 11,\t  0,\t   38,\t70000,\t4294967295},\r\n");
+    EXPECT_EQ(includeline(tone), "{ 11,\t  0,\t   38,\t70000,\t4294967295},\r\n");
+}
+
+TEST(uploadfile, framingLinesAroundTheTones) {
+    EXPECT_EQ(written([](bytesink& sink) { return uploadopen(sink, false, ' ', "Morning"); }),
+              "mod cmd RING open    Morning\r\n");
+    EXPECT_EQ(written([](bytesink& sink) { return uploadopen(sink, true, 'q', "A B"); }),
+              "mod cmd RING open -m q A B\r\n");
+    EXPECT_EQ(written([](bytesink& sink) { return uploadclose(sink); }), "mod cmd RING close\r\n");
+    EXPECT_EQ(written([](bytesink& sink) { return uploadrtttl(sink, 'X', "x:d=4:c"); }),
+              "mod cmd RING rtttl X x:d=4:c\r\n");
 }
 
 TEST(tickscale, roundsTicksToEightKilohertzPeriods) {

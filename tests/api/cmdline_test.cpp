@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/cmdline.h"
+#include "api/cmdline.h"
+#include "console/messages.h"
+#include "support/capturedconsole.h"
 
 namespace tonwerk {
 namespace {
@@ -108,7 +110,7 @@ TEST(optionNumber, wholeDecimalWithinItsRange) {
 
 TEST(commandLine, outputQuietEndOfOptionsAndIgnoredArguments) {
     struct parsecase {
-        std::vector<const char*> args;
+        std::vector<std::string> args;
         const char* output;
         bool quiet;
         std::vector<std::string> ignored;
@@ -122,18 +124,76 @@ TEST(commandLine, outputQuietEndOfOptionsAndIgnoredArguments) {
         {{"-o", "--", "song", "Title"}, "--", false, {}},
     };
     for (const parsecase& c : cases) {
-        std::vector<const char*> argv{"tonwerk"};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
-        const cmdline line = parsecmdline(static_cast<int>(argv.size()), argv.data());
+        testing::capturedconsole capture;
+        cmdline line;
+        EXPECT_TRUE(parsecmdline(c.args, line, capture.con));
         EXPECT_EQ(line.asked, request::convert);
-        EXPECT_EQ(line.outputname, c.output) << c.args.front();
-        EXPECT_EQ(line.quiet, c.quiet) << c.args.front();
+        EXPECT_EQ(line.settings.outputname, c.output) << c.args.front();
+        EXPECT_EQ(line.settings.quiet, c.quiet) << c.args.front();
         EXPECT_EQ(line.ignored, c.ignored) << c.args.front();
+        EXPECT_EQ(capture.lines.errtext, "");
     }
     for (const char* answer : {"--help", "--version"}) {
-        const char* argv[] = {"tonwerk", answer};
-        EXPECT_NE(parsecmdline(2, argv).asked, request::convert) << answer;
+        testing::capturedconsole capture;
+        cmdline line;
+        EXPECT_TRUE(parsecmdline({answer}, line, capture.con));
+        EXPECT_NE(line.asked, request::convert) << answer;
     }
+}
+
+TEST(cmdline, whatTheFormsMakeAndWithWhat) {
+    struct formcase {
+        std::vector<std::string> args;
+        inputkind input;
+        make output;
+        renderer player;
+        char tag;
+        const char* title;
+    };
+    const formcase cases[] = {
+        {{"song", "Title"}, inputkind::midi, make::upload, renderer::ringgen, ' ', "Title"},
+        {{"-m", "song", "q", "Title"}, inputkind::midi, make::upload, renderer::synth, 'q', "Title"},
+        {{"-s", "-m", "song"}, inputkind::midi, make::include, renderer::synth, ' ', ""},
+        {{"-m", "-w", "song"}, inputkind::midi, make::wave, renderer::synth, ' ', ""},
+        {{"-i", "song"}, inputkind::midi, make::inspect, renderer::ringgen, ' ', ""},
+        {{"-r", "-w", "tune"}, inputkind::rtttl, make::wave, renderer::ringgen, ' ', ""},
+        {{"-r", "tune", "X"}, inputkind::rtttl, make::upload, renderer::ringgen, 'X', ""},
+    };
+    for (const formcase& c : cases) {
+        testing::capturedconsole capture;
+        cmdline line;
+        ASSERT_TRUE(parsecmdline(c.args, line, capture.con)) << c.args.front();
+        EXPECT_EQ(line.settings.input, c.input) << c.args.front();
+        EXPECT_EQ(line.settings.output, c.output) << c.args.front();
+        EXPECT_EQ(line.settings.player, c.player) << c.args.front();
+        EXPECT_EQ(line.settings.tag, c.tag) << c.args.front();
+        EXPECT_EQ(line.settings.title, c.title) << c.args.front();
+    }
+}
+
+TEST(cmdline, refusedLinesShowTheirMessageAndTheUsage) {
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"-mv", "song", "T"}, "Error - bad flag"},
+        {{"-t"}, "Error - bad flag"},
+        {{"-s", "-w", "song"}, "Error - ambigous flags (-s and -w)"},
+        {{"-c", "1", "-d", "2", "song", "T"}, "Error - ambigous flags (-c and -d)"},
+        {{"-v"}, "Error - miss filename"},
+        {{"song", "A"}, "Error - miss title"},
+    };
+    for (const auto& c : cases) {
+        testing::capturedconsole capture;
+        cmdline line;
+        EXPECT_FALSE(parsecmdline(c.args, line, capture.con)) << c.message;
+        EXPECT_EQ(capture.lines.errtext, std::string(c.message) + "\n\n" + msg::usage) << c.message;
+        EXPECT_EQ(capture.lines.outtext, "");
+    }
+    testing::capturedconsole bare;
+    cmdline line;
+    EXPECT_FALSE(parsecmdline({}, line, bare.con));
+    EXPECT_EQ(bare.lines.errtext, msg::usage);
 }
 
 }  // namespace

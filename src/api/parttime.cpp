@@ -1,4 +1,4 @@
-#include "driver/parttime.h"
+#include "api/parttime.h"
 
 #include <charconv>
 #include <cstring>

@@ -2,7 +2,7 @@
 // as periods of 8 kHz.
 #include <gtest/gtest.h>
 
-#include "driver/parttime.h"
+#include "api/parttime.h"
 
 namespace tonwerk {
 namespace {

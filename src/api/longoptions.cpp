@@ -1,4 +1,4 @@
-#include "driver/longoptions.h"
+#include "api/longoptions.h"
 
 #include <cstring>
 #include <string_view>

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/longoptions.h"
+#include "api/longoptions.h"
 
 namespace tonwerk {
 namespace {
