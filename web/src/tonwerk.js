@@ -113,8 +113,12 @@
           module._tonwerk_free(outcome);
           module._free(placed.block);
         } catch (error) {
+          // A C++ exception leaves the module as a number, since the build
+          // catches none, and the only one the library throws is for want
+          // of memory.
           instance = null;
-          throw new Error('the program stopped abnormally: ' + (error && error.message || error));
+          const why = typeof error === 'number' ? 'out of memory' : error && error.message || String(error);
+          throw new Error('the program stopped abnormally: ' + why);
         }
         return Object.assign(result, { memory: module.HEAPU8.length, heap: module._sbrk(0) });
       });
