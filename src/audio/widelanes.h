@@ -1,9 +1,11 @@
-// The one switch for the wide vector code, and the generic helpers of its
+// The switches for the wide vector code, and the generic helpers of its
 // AVX2 forms: sixteen 16-bit lanes per register. TONWERK_WIDELANES is 1
 // where the AVX2 forms are built; they run only on a processor that has
 // AVX2, and TONWERK_PORTABLE builds the baseline loops alone, so that they
 // too are tested. TONWERK_WIDECLONES in front of a function builds it for
-// AVX2 as well, chosen when the program starts.
+// AVX2 as well, chosen when the program starts. TONWERK_WASMLANES is 1 in a
+// WebAssembly build with SIMD (-msimd128), whose forms in eight 16-bit lanes
+// run wherever the module loads; TONWERK_PORTABLE leaves them out as well.
 #pragma once
 
 #if defined(__x86_64__) && !defined(TONWERK_PORTABLE)
@@ -20,6 +22,12 @@
 #else
 #define TONWERK_WIDELANES 0
 #define TONWERK_WIDECLONES
+#endif
+
+#if defined(__wasm_simd128__) && !defined(TONWERK_PORTABLE)
+#define TONWERK_WASMLANES 1
+#else
+#define TONWERK_WASMLANES 0
 #endif
 
 #if TONWERK_WIDELANES

@@ -1,8 +1,9 @@
-// The one place that chooses, for each block loop with an AVX2 twin, the form
-// that runs: the twin of lanes.h where the build has the twins
-// (TONWERK_WIDELANES) and the processor runs AVX2, else the plain loop of
-// namespace plain. Both forms give the same samples to the bit; each
-// function here does what its plain form's contract says.
+// The one place that chooses, for each block loop with a vector twin, the
+// form that runs: the AVX2 twin of lanes.h where the build has the twins
+// (TONWERK_WIDELANES) and the processor runs AVX2, the WebAssembly twin of
+// wasmlanes.h in a WebAssembly build with SIMD (TONWERK_WASMLANES), else the
+// plain loop of namespace plain. All forms give the same samples to the bit;
+// each function here does what its plain form's contract says.
 #pragma once
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "synth/arith/nextrandom.h"
 #include "synth/arith/samplearith.h"
 #include "synth/arith/sinetable.h"
+#include "synth/arith/wasmlanes.h"
 #include "synth/arith/wavetable.h"
 
 namespace tonwerk {
@@ -35,6 +37,9 @@ inline void attenuatechunks(std::int16_t* out, const std::int16_t* in, std::uint
         attenuatelanes(out, in, whole, dbs, many);
         return;
     }
+#elif TONWERK_WASMLANES
+    attenuatewasm(out, in, whole, dbs, many);
+    return;
 #endif
     plain::attenuatechunks(out, in, whole, dbs, many);
 }
@@ -55,6 +60,9 @@ inline bool wrapadd(std::int16_t* output, const std::int16_t* block, std::uint16
 #if TONWERK_WIDELANES
     if (count >= chunkpad && widelanes())
         return wraplanes(output, block, count);
+#elif TONWERK_WASMLANES
+    if (count >= wasmlanes)
+        return wrapwasm(output, block, count);
 #endif
     return plain::wrapadd(output, block, count);
 }
@@ -108,6 +116,8 @@ inline tablegather averagepairs(std::int16_t* out, const std::int16_t* in, std::
 #if TONWERK_WIDELANES
     if (widelanes())
         return averagelanes(out, in, count);
+#elif TONWERK_WASMLANES
+    return averagewasm(out, in, count);
 #endif
     return plain::averagepairs(out, in, count);
 }
@@ -118,6 +128,8 @@ inline tablescale smoothtable(std::int16_t* table, std::int16_t* averages, std::
 #if TONWERK_WIDELANES
     if (widelanes())
         return smoothlanes(table, averages, count, scale);
+#elif TONWERK_WASMLANES
+    return smoothwasm(table, averages, count, scale);
 #endif
     return plain::smoothtable(table, averages, count, scale);
 }
