@@ -87,8 +87,9 @@ struct outcome {
 
 // Does what "tonwerk ARGS..." does when started in an empty folder holding
 // the files: its exit status, the bytes of its standard output and error,
-// and every file of the folder afterwards, in name order. A path with '/'
-// names nothing here: as input it cannot be opened, as output not created.
+// and every file of the folder afterwards, in name order. A leading "./"
+// names the folder; any other path with '/' names nothing here: as input it
+// cannot be opened, as output not created.
 outcome run(const std::vector<std::string>& args, const std::vector<file>& folder);
 
 }  // namespace tonwerk

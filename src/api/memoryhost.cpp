@@ -10,6 +10,19 @@ bool isfilename(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
+// The name that a path has in the folder: leading "./" steps stay in the
+// folder itself, as they stay in the command line's working directory (a
+// name that starts with '-' is given so, not to be read as an option).
+std::string infolder(const std::string& path) {
+    std::size_t start = 0;
+    while (path.compare(start, 2, "./") == 0) {
+        start += 2;
+        while (start < path.size() && path[start] == '/')
+            ++start;
+    }
+    return path.substr(start);
+}
+
 }  // namespace
 
 bool byteshost::commit() {
@@ -18,7 +31,8 @@ bool byteshost::commit() {
     return true;
 }
 
-bool folderhost::openinput(const std::string& name) {
+bool folderhost::openinput(const std::string& path) {
+    const std::string name = infolder(path);
     const auto found = isfilename(name) ? files.find(name) : files.end();
     if (found == files.end())
         return false;
@@ -28,10 +42,11 @@ bool folderhost::openinput(const std::string& name) {
 }
 
 bool folderhost::isinput(const std::string& input, const std::string& output) {
-    return input == output && files.contains(input);
+    return infolder(input) == infolder(output) && files.contains(infolder(input));
 }
 
-bool folderhost::openoutput(const std::string& name) {
+bool folderhost::openoutput(const std::string& path) {
+    const std::string name = path == stdoutname ? path : infolder(path);
     if (name != stdoutname && !isfilename(name))
         return false;
     outputname_ = name;

@@ -49,8 +49,9 @@ private:
     memorysource input_;
 };
 
-// A folder of files by name, as the working directory of the program: names
-// with '/' lead nowhere, the output "-" is standard output.
+// A folder of files by name, as the working directory of the program: a
+// leading "./" names the folder itself, other names with '/' lead nowhere,
+// the output "-" is standard output.
 class folderhost : public memoryhost {
 public:
     explicit folderhost(std::map<std::string, std::vector<std::uint8_t>> files) : files(std::move(files)) {}

@@ -70,6 +70,10 @@ inline std::vector<pipelinecase> everypipeline(const std::vector<file>& folder) 
     cases.push_back({"missing file", {"nosuch.mid", "A", "T"}});
     cases.push_back({"bad flag", {"-z", "ode.mid"}});
     cases.push_back({"output is the input", {"-o", "ode.mid", "-s", "ode.mid"}});
+    cases.push_back({"input in the folder by ./", {"-s", "./ode.mid"}});
+    cases.push_back({"output in the folder by .//", {"-o", ".//./other.out", "-s", "ode.mid"}});
+    cases.push_back({"output by ./ is the input", {"-o", "./ode.mid", "-s", "ode.mid"}});
+    cases.push_back({"input in a subfolder", {"-s", "./sub/ode.mid"}});
     cases.push_back({"help", {"--help"}});
     cases.push_back({"version", {"--version"}});
     cases.push_back({"usage", {}});

@@ -410,24 +410,12 @@
     clearresults('');
     const mine = runcount;
     setstatus('running', 'Converting…');
-    let progress = new Uint8Array(0);
-    const messages = element('messages');
     try {
-      const result = await tonwerk.run(args, given, {
-        onprogress(chunk) {
-          if (mine !== runcount)
-            return;
-          const joined = new Uint8Array(progress.length + chunk.length);
-          joined.set(progress);
-          joined.set(chunk, progress.length);
-          progress = joined;
-          showstream('messagesblock', messages, progress);
-        },
-      });
+      const result = await tonwerk.run(args, given);
       if (mine !== runcount)
         return;
       const failed = result.status !== 0;
-      showstream('messagesblock', messages, result.stderr);
+      showstream('messagesblock', element('messages'), result.stderr);
       showstream('stdoutblock', element('stdout'), result.stdout);
       const outputs = failed ? [] : outputsof(result.files, given);
       const from = supported.has('-f') && value('from') !== '' ? secondsof(value('from')) : 0;

@@ -1,155 +1,133 @@
 
-// tonwerk.run(args, files): one run of the program's own entry point, compiled
-// to WebAssembly, in a Web Worker. This script is both sides: loaded by the
-// page it defines tonwerk.run, loaded as the worker it runs the program.
+// tonwerk.run(args, files): one run of the program through the library's C
+// call, compiled to WebAssembly, in a Web Worker. This script is both sides:
+// loaded by the page it defines tonwerk.run, loaded as the worker it makes the
+// module once and serves every run with it.
 (function () {
   'use strict';
 
-  // The folder that is the working directory of every run, empty at its start.
-  const folder = '/tune';
-
-  // Gathers the bytes a program writes to one of its streams; bytes of the
-  // progress stream are passed on at most this often, and at each line end.
-  const progressinterval = 40;
+  // The C structures of the library's call, in the module's 32-bit memory:
+  // a file is a name pointer, a bytes pointer and a size; the outcome is the
+  // status, then standard output, standard error and the files as pointer
+  // and size each.
+  const filesize = 12;
+  const outcomefields = { status: 0, out: 4, outsize: 8, err: 12, errsize: 16, files: 20, filecount: 24 };
 
   function runsinworker() {
     return typeof document === 'undefined' && typeof importScripts === 'function';
   }
 
-  function streambuffer(onchunk) {
-    let bytes = new Uint8Array(1024);
-    let length = 0;
-    let passed = 0;
-    let lastpass = 0;
-    function pass() {
-      if (onchunk && length > passed) {
-        onchunk(bytes.slice(passed, length));
-        passed = length;
-      }
-      lastpass = performance.now();
+  // Copies the arguments and the files into one block of the module's memory:
+  // the argv array and the files' array first, then each text zero-terminated
+  // and each file's bytes. Returns the block and the two arrays' addresses.
+  function placeinputs(module, args, files) {
+    const encoder = new TextEncoder();
+    const texts = args.map((arg) => encoder.encode(arg + '\0'));
+    const entries = Object.entries(files).map(([name, data]) => [encoder.encode(name + '\0'), data]);
+    const arrays = 4 * texts.length + filesize * entries.length;
+    const size = arrays + texts.concat(...entries).reduce((sum, bytes) => sum + bytes.length, 0);
+    const block = module._malloc(Math.max(size, 1));
+    if (block === 0)
+      throw new Error('the program has no memory left for its input');
+    const heap = module.HEAPU8;
+    const words = new DataView(heap.buffer);
+    let free = block + arrays;
+    function put(bytes) {
+      heap.set(bytes, free);
+      free += bytes.length;
+      return free - bytes.length;
+    }
+    const argv = block;
+    texts.forEach((text, i) => words.setUint32(argv + 4 * i, put(text), true));
+    const list = block + 4 * texts.length;
+    entries.forEach(([name, data], i) => {
+      words.setUint32(list + filesize * i, put(name), true);
+      words.setUint32(list + filesize * i + 4, put(data), true);
+      words.setUint32(list + filesize * i + 8, data.length, true);
+    });
+    return { block, argv, list };
+  }
+
+  // Copies the outcome at the address out of the module's memory.
+  function takeoutcome(module, outcome) {
+    const heap = module.HEAPU8;
+    const words = new DataView(heap.buffer);
+    const word = (address) => words.getUint32(address, true);
+    const bytes = (address, size) => heap.slice(address, address + size);
+    const field = (name) => word(outcome + outcomefields[name]);
+    const decoder = new TextDecoder();
+    const files = {};
+    for (let i = 0; i < field('filecount'); ++i) {
+      const entry = field('files') + filesize * i;
+      const name = word(entry);
+      files[decoder.decode(heap.subarray(name, heap.indexOf(0, name)))] = bytes(word(entry + 4), word(entry + 8));
     }
     return {
-      put(code) {
-        if (length === bytes.length) {
-          const larger = new Uint8Array(bytes.length * 2);
-          larger.set(bytes);
-          bytes = larger;
-        }
-        bytes[length++] = code & 255;
-        if (onchunk && (code === 10 || performance.now() - lastpass >= progressinterval))
-          pass();
-      },
-      finish() {
-        pass();
-        return bytes.slice(0, length);
-      },
+      status: words.getInt32(outcome + outcomefields.status, true),
+      stdout: bytes(field('out'), field('outsize')),
+      stderr: bytes(field('err'), field('errsize')),
+      files,
     };
   }
 
-  // Writes the given files into the run's folder, making folders a name holds.
-  function placefiles(fs, files) {
-    fs.mkdir(folder);
-    fs.chdir(folder);
-    for (const [name, data] of Object.entries(files)) {
-      const parts = name.split('/').filter((part) => part !== '');
-      let path = folder;
-      for (const part of parts.slice(0, -1)) {
-        path += '/' + part;
-        if (!fs.analyzePath(path).exists)
-          fs.mkdir(path);
-      }
-      fs.writeFile(folder + '/' + parts.join('/'), data);
-    }
-  }
-
-  // Every regular file under the run's folder, by its name relative to it.
-  function collectfiles(fs) {
-    const found = {};
-    function walk(path, prefix) {
-      for (const entry of fs.readdir(path)) {
-        if (entry === '.' || entry === '..')
-          continue;
-        const full = path + '/' + entry;
-        const mode = fs.stat(full).mode;
-        if (fs.isDir(mode))
-          walk(full, prefix + entry + '/');
-        else if (fs.isFile(mode))
-          found[prefix + entry] = fs.readFile(full);
-      }
-    }
-    if (fs.analyzePath(folder).exists)
-      walk(folder, '');
-    return found;
-  }
-
   function workerside() {
-    let compiled = null;
+    let instance = null;
     let queue = Promise.resolve();
 
-    // The WebAssembly module is compiled once, for every run.
-    function compiledprogram() {
-      if (compiled === null) {
-        compiled = fetch('tonwerk.wasm')
+    // The module, made once and kept for every run: its call keeps no state
+    // between runs. A run that stops the module abnormally (out of memory)
+    // leaves it unusable, and the next run makes a new one.
+    function program() {
+      if (instance === null) {
+        instance = fetch('tonwerk.wasm')
           .then((response) => {
             if (!response.ok)
               throw new Error('tonwerk.wasm: HTTP ' + response.status);
             return response.arrayBuffer();
           })
-          .then((bytes) => WebAssembly.compile(bytes));
+          .then((bytes) => new Promise((resolve, reject) => {
+            tonwerkmodule({
+              instantiateWasm(imports, receive) {
+                WebAssembly.instantiate(bytes, imports).then((made) => receive(made.instance), reject);
+                return {};
+              },
+              onAbort: reject,
+            // The module is handed on inside an object: it has a then of its own.
+            }).then((module) => resolve({ module }), reject);
+          }));
+        instance.catch(() => { instance = null; });
       }
-      return compiled;
+      return instance;
     }
 
-    // Where a run gets the program: a new instance of the module, whose main
-    // runs once with args over files and ends the runtime. The program keeps
-    // state in its globals between runs, so no instance serves twice; once
-    // the core is called through its C function that keeps none, one instance
-    // made here can serve every run. Resolves to the exit status and the
-    // instance's file system.
-    function freshprogram(program, args, files, stdout, stderr) {
-      return new Promise((resolve, reject) => {
-        let instance = null;
-        let ended = false;
-        tonwerkprogram({
-          arguments: args,
-          thisProgram: 'tonwerk',
-          instantiateWasm(imports, receive) {
-            WebAssembly.instantiate(program, imports).then((made) => receive(made), reject);
-            return {};
-          },
-          preRun: [(module) => {
-            instance = module;
-            module.FS.init(() => null, (code) => stdout.put(code), (code) => stderr.put(code));
-            placefiles(module.FS, files);
-          }],
-          onExit(status) {
-            ended = true;
-            resolve({ status, fs: instance.FS });
-          },
-          onAbort(what) {
-            if (!ended)
-              reject(new Error('the program stopped abnormally: ' + what));
-          },
-        }).catch((error) => {
-          if (!ended)
-            reject(error);
-        });
-      });
-    }
-
-    function runonce(id, args, files) {
-      return compiledprogram().then((program) => {
-        const stdout = streambuffer(null);
-        const stderr = streambuffer((chunk) => self.postMessage({ id, progress: chunk }));
-        return freshprogram(program, args, files, stdout, stderr).then(({ status, fs }) =>
-          ({ status, stdout: stdout.finish(), stderr: stderr.finish(), files: collectfiles(fs) }));
+    // One run of the program through the library's call: the inputs copied
+    // in, the outcome copied out, both freed; then the size of the module's
+    // memory and the top of its heap, which calls in a row must not raise.
+    function runonce(args, files) {
+      return program().then(({ module }) => {
+        let result;
+        try {
+          const placed = placeinputs(module, args, files);
+          const outcome = module._tonwerk_run(args.length, placed.argv, placed.list, Object.keys(files).length);
+          result = takeoutcome(module, outcome);
+          module._tonwerk_free(outcome);
+          module._free(placed.block);
+        } catch (error) {
+          // A C++ exception leaves the module as a number, since the build
+          // catches none, and the only one the library throws is for want
+          // of memory.
+          instance = null;
+          const why = typeof error === 'number' ? 'out of memory' : error && error.message || String(error);
+          throw new Error('the program stopped abnormally: ' + why);
+        }
+        return Object.assign(result, { memory: module.HEAPU8.length, heap: module._sbrk(0) });
       });
     }
 
     self.onmessage = (event) => {
       const { id, args, files } = event.data;
       queue = queue
-        .then(() => runonce(id, args, files))
+        .then(() => runonce(args, files))
         .then((result) => {
           const buffers = [result.stdout.buffer, result.stderr.buffer]
             .concat(Object.values(result.files).map((data) => data.buffer));
@@ -167,20 +145,18 @@
     function startworker() {
       worker = new Worker(scripturl);
       worker.onmessage = (event) => {
-        const { id, progress, result, error } = event.data;
+        const { id, result, error } = event.data;
         const call = pending.get(id);
         if (!call)
           return;
-        if (progress) {
-          if (call.onprogress)
-            call.onprogress(progress);
+        pending.delete(id);
+        if (error !== undefined) {
+          call.reject(new Error(error));
           return;
         }
-        pending.delete(id);
-        if (error !== undefined)
-          call.reject(new Error(error));
-        else
-          call.resolve(result);
+        if (call.onprogress)
+          call.onprogress(result.stderr.slice());
+        call.resolve(result);
       };
       worker.onerror = (event) => {
         event.preventDefault();
@@ -193,16 +169,19 @@
     }
 
     // Runs the program once with args (the command line without the program
-    // name) in a fresh folder holding files (name to Uint8Array); resolves to
-    // {status, stdout, stderr, files}. options.onprogress receives the bytes
-    // of standard error while the program runs.
+    // name) in a fresh folder holding files (plain name to Uint8Array);
+    // resolves to {status, stdout, stderr, files, memory, heap}: files in
+    // name order, memory the size of the module's memory and heap the top of
+    // its heap afterwards, in bytes. The call hands
+    // standard error back whole at its end, when options.onprogress receives
+    // it, just before the promise resolves.
     function run(args, files, options) {
       if (!Array.isArray(args) || !args.every((arg) => typeof arg === 'string'))
         return Promise.reject(new TypeError('args must be an array of strings'));
       const given = files || {};
       for (const [name, data] of Object.entries(given)) {
-        if (!(data instanceof Uint8Array) || name.split('/').some((part) => part === '..'))
-          return Promise.reject(new TypeError('files must map plain file names to Uint8Array'));
+        if (!(data instanceof Uint8Array) || /[/\0]/.test(name) || name === '' || name === '.' || name === '..')
+          return Promise.reject(new TypeError('files must map plain file names (no folders) to Uint8Array'));
       }
       if (worker === null)
         startworker();
