@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/formatline.h"
 #include "console/messages.h"
 #include "console/textscan.h"
 
@@ -12,31 +13,6 @@ namespace {
 
 // Progress is held at most this long: steady to the eye, yet few writes.
 constexpr std::chrono::milliseconds progressdelay{50};
-// Lines up to this length are formatted without allocating.
-constexpr std::size_t shortline = 512;
-
-// The formatted text and its line end, written in one piece.
-template <typename writer>
-void formatline(const char* format, std::va_list args, const char* end, writer put) {
-    char text[shortline];
-    std::va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(text, sizeof text, format, copy);
-    va_end(copy);
-    if (length < 0)
-        return;
-    const std::size_t endlength = std::strlen(end);
-    if (static_cast<std::size_t>(length) + endlength < sizeof text) {
-        std::memcpy(text + length, end, endlength);
-        put(std::string_view(text, static_cast<std::size_t>(length) + endlength));
-        return;
-    }
-    std::string longer(static_cast<std::size_t>(length) + 1, '\0');
-    std::vsnprintf(longer.data(), longer.size(), format, args);
-    longer.resize(static_cast<std::size_t>(length));
-    longer += end;
-    put(longer);
-}
 
 }  // namespace
 
